@@ -1,0 +1,69 @@
+#pragma once
+// Errors travel as exceptions, typed by where they come from and carrying the
+// raw detail. what() gives UTF-8 for logs; texto() is what the cashier reads.
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+class ErrorRedIxo : public std::exception {
+public:
+    explicit ErrorRedIxo(QString texto) : texto_(std::move(texto)), utf8_(texto_.toUtf8()) {}
+    const char* what() const noexcept override { return utf8_.constData(); }
+    const QString& texto() const noexcept { return texto_; }
+
+private:
+    QString texto_;
+    QByteArray utf8_;
+};
+
+// Anything the Firebird client reported: its status text, the SQL code and
+// whether it was a lock conflict (a write meeting another transaction's change).
+class ErrorBaseDatos : public ErrorRedIxo {
+public:
+    ErrorBaseDatos(QString texto, int sqlCode = 0, bool conflictoBloqueo = false)
+        : ErrorRedIxo(std::move(texto)), sqlCode_(sqlCode), conflictoBloqueo_(conflictoBloqueo) {}
+    int sqlCode() const noexcept { return sqlCode_; }
+    bool conflictoBloqueo() const noexcept { return conflictoBloqueo_; }
+
+private:
+    int sqlCode_;
+    bool conflictoBloqueo_;
+};
+
+class ErrorRed : public ErrorRedIxo {
+public:
+    enum class Tipo { Transporte, Descripcion, Estado, Fallo, Respuesta };
+    ErrorRed(Tipo tipo, QString texto, long estadoHttp = 0)
+        : ErrorRedIxo(std::move(texto)), tipo_(tipo), estadoHttp_(estadoHttp) {}
+    Tipo tipo() const noexcept { return tipo_; }
+    long estadoHttp() const noexcept { return estadoHttp_; }
+
+private:
+    Tipo tipo_;
+    long estadoHttp_;
+};
+
+// A text that should have been a number or a date and was not.
+class ErrorConversion : public ErrorRedIxo {
+public:
+    ErrorConversion(QString texto, QString original = {})
+        : ErrorRedIxo(std::move(texto)), original_(std::move(original)) {}
+    const QString& original() const noexcept { return original_; }
+
+private:
+    QString original_;
+};
+
+// The ticket port could not be opened or written.
+class ErrorPuerto : public ErrorRedIxo {
+public:
+    ErrorPuerto(QString puerto, QString razon)
+        : ErrorRedIxo(QStringLiteral("Error de entrada/salida en el puerto %1: %2").arg(puerto, razon)),
+          puerto_(std::move(puerto)), razon_(std::move(razon)) {}
+    const QString& puerto() const noexcept { return puerto_; }
+    const QString& razon() const noexcept { return razon_; }
+
+private:
+    QString puerto_;
+    QString razon_;
+};

@@ -1,0 +1,6 @@
+#include "FormatoRegional.h"
+
+const FormatoRegional& FormatoRegional::actual() {
+    static const FormatoRegional formato;
+    return formato;
+}

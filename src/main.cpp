@@ -1,0 +1,7 @@
+// Placeholder until the window lands: connects and reports.
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    return 0;
+}
