@@ -1,0 +1,31 @@
+#pragma once
+// The host's daily cash ledger (CAJA_DIARIA): the only writer of it in the module.
+// One entry per successful top-up (code 8) and bill payment (code 9); a reversed
+// payment rewrites its own entry (amount 0, reversal concept).
+#include "common/Dinero.h"
+
+#include <QString>
+
+class Cajero;
+class TRDatos;
+struct Terminal;
+
+// "0" repeated up to 12 characters in all, then the reference; 12 or more unchanged.
+QString ReferenciaCaja(const QString& referencia);
+
+class CajaDiaria {
+public:
+    CajaDiaria(TRDatos& datos, Terminal& terminal, Cajero& cajero)
+        : datos_(datos), terminal_(terminal), cajero_(cajero) {}
+
+    void GuardarMovimientoCajaDiaria(qint64 monto, const QString& telefono, qint64 comprobante);
+    void GuardaServPublicosCajaDiaria(int codServicio, const QString& referencia, Dinero monto,
+                                      const QString& llave);
+    bool ExisteReciboEnCajaDiaria(const QString& referencia);
+    void ModificaRegistroEnCajaDiaria(int codServicio, const QString& referencia, const QString& llave);
+
+private:
+    TRDatos& datos_;
+    Terminal& terminal_;
+    Cajero& cajero_;
+};

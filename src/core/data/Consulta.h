@@ -1,0 +1,43 @@
+#pragma once
+// A free SQL statement with named parameters (":compu"), run on demand on one
+// transaction, its result read by column name (`Query_Lee`, `Query_Graba`).
+// It never starts or commits its transaction by itself.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class Transaccion;
+class Sentencia;
+
+class Consulta {
+public:
+    explicit Consulta(Transaccion& transaccion);
+    ~Consulta();
+
+    // Setting the text closes an open result.
+    void setSql(const QString& sql);
+    void setSql(const QStringList& lineas) { setSql(lineas.join(QLatin1Char('\n'))); }
+    const QString& sql() const { return sql_; }
+    // Values: QString (text), qlonglong/int (integers), Dinero, QDate, QDateTime,
+    // a null QVariant for NULL.
+    void setParametro(const QString& nombre, const QVariant& valor);
+
+    void abrir();    // a select: the first row becomes current
+    void ejecutar(); // anything else
+    void cerrar();
+    bool activa() const;
+    bool fin() const; // no current row
+    void siguiente();
+
+    // Current row by column name (case-insensitive); NULL is a null QVariant.
+    QVariant campo(const QString& columna) const;
+    QString texto(const QString& columna) const { return campo(columna).toString(); }
+    qlonglong entero(const QString& columna) const { return campo(columna).toLongLong(); }
+
+private:
+    Transaccion& transaccion_;
+    QString sql_;
+    std::unique_ptr<Sentencia> sentencia_;
+    QVariantHash parametros_;
+};

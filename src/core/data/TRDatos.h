@@ -1,0 +1,53 @@
+#pragma once
+// The data module: the one connection to the host's database, its read and write
+// transactions, the two free statements and the six data sets, for the whole run.
+#include "ConjuntoDatos.h"
+#include "Consulta.h"
+#include "Conexion.h"
+#include "Transaccion.h"
+
+#include <QString>
+
+class Cajero;
+
+class TRDatos {
+public:
+    TRDatos();
+    // Data sets close, a running transaction is committed, the connection closes.
+    ~TRDatos();
+    TRDatos(const TRDatos&) = delete;
+    TRDatos& operator=(const TRDatos&) = delete;
+
+    // The settings file; by default "datos.ini" beside the executable.
+    void setArchivoIni(const QString& ruta) { archivoIni_ = ruta; }
+    const QString& archivoIni() const { return archivoIni_; }
+
+    // Reads server and location from the settings file, connects, starts the write
+    // and then the read transaction. On any failure the connection message goes to
+    // the cashier and the result is false.
+    bool ConectarBaseDatos(Conexion& conexion, Transaccion& lee, Transaccion& graba, const QString& usuario,
+                           const QString& clave, const QString& llaveUbicacion, Cajero& cajero);
+    // Opens every data set once, in declaration order.
+    void abrirConjuntos();
+
+    Conexion dbPVentas{QStringLiteral("dbPVentas")};
+    Transaccion TLee{QStringLiteral("TLee"), dbPVentas};
+    Transaccion TGraba{QStringLiteral("TGraba"), dbPVentas};
+    Consulta Query_Lee{TLee};
+    Consulta Query_Graba{TGraba};
+    // Declaration order is the opening order.
+    ConjuntoDatos TPuertos;
+    ConjuntoDatos TTransacciones;
+    ConjuntoDatos TConfig;
+    ConjuntoDatos TCaja_Diaria;
+    ConjuntoDatos TServicios;
+    ConjuntoDatos TFiltraServicios;
+
+private:
+    QString archivoIni_;
+};
+
+// This machine's name, at most 15 characters; empty when it cannot be had.
+QString GetComputerName();
+// The environment variable's value; empty when unset or empty.
+QString VerVariable(const QString& nombre);
