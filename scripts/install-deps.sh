@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils imagemagick poppler-utils
   cups-client
+  python3-pycryptodome
 )
 
 missing=()
