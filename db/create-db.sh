@@ -10,7 +10,7 @@ isql-fb -q -user SYSDBA -password "$REDIXO_FB_SYSDBA_PASSWORD" <<SQL
 create database '$REDIXO_FB_SERVER:$path' default character set WIN1252;
 exit;
 SQL
-isql-fb -q -bail -user SYSDBA -password "$REDIXO_FB_SYSDBA_PASSWORD" "$REDIXO_FB_SERVER:$path" -i "$HERE/schema.sql"
+isql-fb -q -bail -ch UTF8 -user SYSDBA -password "$REDIXO_FB_SYSDBA_PASSWORD" "$REDIXO_FB_SERVER:$path" -i "$HERE/schema.sql"
 if [ "${2:-}" = "--demo" ]; then
-  isql-fb -q -bail -user SYSDBA -password "$REDIXO_FB_SYSDBA_PASSWORD" "$REDIXO_FB_SERVER:$path" -i "$HERE/demo-seed.sql"
+  isql-fb -q -bail -ch UTF8 -user SYSDBA -password "$REDIXO_FB_SYSDBA_PASSWORD" "$REDIXO_FB_SERVER:$path" -i "$HERE/demo-seed.sql"
 fi
