@@ -1,0 +1,113 @@
+#include "Impresion.h"
+
+#include "Cajon.h"
+#include "TicketRecarga.h"
+#include "TicketServicio.h"
+#include "common/Cajero.h"
+#include "data/TRDatos.h"
+#include "data/Terminal.h"
+
+#include <QDateTime>
+#include <QVariantHash>
+
+namespace {
+const QString kTituloReimpresion = QStringLiteral("Reimprimir Ticket");
+
+bool hayFila(const ConjuntoDatos& c) { return c.activo() && !c.vacio() && !c.fin(); }
+
+// Query_Lee is shared by every operation; leave it closed whatever happens.
+struct CierraConsulta {
+    Consulta& consulta;
+    ~CierraConsulta() {
+        try {
+            consulta.cerrar();
+        } catch (...) {
+        }
+    }
+};
+} // namespace
+
+AjustesTicket LeerAjustesTicket(const ConjuntoDatos& TConfig) {
+    const FilaTicket fila = FilaActual(TConfig);
+    const auto texto = [&](const char* columna) { return fila(QLatin1StringView(columna)).toString(); };
+    AjustesTicket a;
+    a.estiloEncabezado1 = texto("ESTILO_ENC_1");
+    a.estiloEncabezado2 = texto("ESTILO_ENC_2");
+    a.usuarioRed = texto("RED_IXO_USUARIO");
+    a.nombreEntidad = texto("RED_IXO_NOMBRE_ENTIDAD");
+    a.entidad = texto("RED_IXO_ENTIDAD");
+    a.modeloEpson = texto("MODELO_EPSON");
+    return a;
+}
+
+FilaTicket FilaActual(const ConjuntoDatos& conjunto) {
+    return [&conjunto](const QString& columna) {
+        if (!hayFila(conjunto) || conjunto.indiceColumna(columna) < 0) return QVariant();
+        return conjunto.valor(columna);
+    };
+}
+
+void btnReimprimirTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& cajero) {
+    if (!hayFila(datos.TTransacciones)) {
+        cajero.aviso(Icono::Informacion, kTituloReimpresion,
+                     QStringLiteral("No hay ninguna recarga en el historial para reimprimir."));
+        return;
+    }
+    // The ticket is printed from the journal row found by its voucher, not from
+    // the grid's copy. The row is read before the port opens, so a lookup that
+    // fails or finds nothing leaves the port (and a file port's last ticket) alone.
+    const QVariant comprobante = datos.TTransacciones.valor(QStringLiteral("COMPROBANTE"));
+    QVariantHash fila;
+    {
+        Consulta& q = datos.Query_Lee;
+        CierraConsulta cierre{q};
+        q.setSql(QStringLiteral("select * from TRANSACCIONES_RED_IXO where COMPROBANTE = :comprobante"));
+        q.setParametro(QStringLiteral("comprobante"),
+                       comprobante.isNull() ? QVariant() : QVariant(comprobante.toLongLong()));
+        q.abrir();
+        if (q.fin()) {
+            cajero.aviso(Icono::Advertencia, kTituloReimpresion,
+                         QStringLiteral("La recarga con comprobante %1 ya no está registrada; "
+                                        "no se puede reimprimir su ticket.")
+                             .arg(comprobante.toString()));
+            return;
+        }
+        for (const char* c : {"COD_SERVICIO", "MONTO", "FECHA", "USUARIO_LOGUEADO", "TELEFONO", "COMPROBANTE"})
+            fila.insert(QLatin1StringView(c), q.campo(QLatin1StringView(c)));
+    }
+    ImprimirReimpresionRecarga(
+        terminal.PuertoTicket, [&fila](const QString& c) { return fila.value(c); }, LeerAjustesTicket(datos.TConfig));
+}
+
+void EmitirTicketTelefonoCS(TRDatos& datos, const Terminal& terminal, bool reversion) {
+    ImprimirTicketTelefono(terminal.PuertoTicket, FilaActual(datos.TServicios), LeerAjustesTicket(datos.TConfig).entidad,
+                           reversion, QDateTime::currentDateTime());
+}
+
+void EmitirTicketElectiricidadCS(TRDatos& datos, const Terminal& terminal, bool reversion) {
+    ImprimirTicketElectricidad(terminal.PuertoTicket, FilaActual(datos.TServicios),
+                               LeerAjustesTicket(datos.TConfig).entidad, reversion, QDateTime::currentDateTime());
+}
+
+void btnReimprimeTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& cajero) {
+    const FilaTicket fila = FilaActual(datos.TServicios);
+    switch (TicketDeFila(fila(QStringLiteral("COD_SERVICIO")), fila(QStringLiteral("TIPO_TRANSACCION")))) {
+    case TicketServicio::Ninguno: return;
+    case TicketServicio::Telefono: EmitirTicketTelefonoCS(datos, terminal, false); return;
+    case TicketServicio::TelefonoReversion: EmitirTicketTelefonoCS(datos, terminal, true); return;
+    case TicketServicio::Electricidad: EmitirTicketElectiricidadCS(datos, terminal, false); return;
+    case TicketServicio::ElectricidadReversion: EmitirTicketElectiricidadCS(datos, terminal, true); return;
+    case TicketServicio::NoDisponible:
+        cajero.aviso(Icono::Error, QStringLiteral("Ticket no disponible."),
+                     QStringLiteral("Solo se pueden emitir tickets correspondientes a \"Pagos\" ó \"Reversiones\"."));
+        return;
+    }
+}
+
+void AbreCajon(TRDatos& datos, const Terminal& terminal) {
+    AbreCajon(terminal.PuertoTicket, LeerAjustesTicket(datos.TConfig).modeloEpson);
+}
+
+void chAbreCajonRedIxoClick(TRDatos& datos, Terminal& terminal, bool marcado) {
+    chAbreCajonRedIxoClick(datos.archivoIni(), terminal, marcado);
+}

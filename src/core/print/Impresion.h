@@ -1,0 +1,35 @@
+#pragma once
+// The printing operations as the workflows and the window call them: they take
+// the current rows of the data module's data sets and the terminal's port and
+// hand them to the layouts (TicketRecarga.h, TicketServicio.h, Cajon.h).
+// Errors: ErrorPuerto and ErrorConversion from the tickets, ErrorBaseDatos
+// from the reprint's lookup; they go to the caller.
+#include "AjustesTicket.h"
+#include "FilaTicket.h"
+
+class Cajero;
+class ConjuntoDatos;
+class TRDatos;
+struct Terminal;
+
+// The CONFIG values the tickets and the drawer read, from TConfig's current row.
+AjustesTicket LeerAjustesTicket(const ConjuntoDatos& TConfig);
+// The current row of a data set as a ticket reads it.
+FilaTicket FilaActual(const ConjuntoDatos& conjunto);
+
+// "Reimprimir Ticket" of the top-up history: the ticket of the TTransacciones
+// row that is current, looked up again by its COMPROBANTE. An empty history or
+// a row that is no longer there is told to the cashier; nothing is printed.
+void btnReimprimirTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& cajero);
+
+// The bill receipts of TServicios's current row, printed at this moment.
+void EmitirTicketTelefonoCS(TRDatos& datos, const Terminal& terminal, bool reversion);
+void EmitirTicketElectiricidadCS(TRDatos& datos, const Terminal& terminal, bool reversion);
+// "Reimprimir Ticket" of the services history: payments and reversals get
+// their receipt; anything else gets a message; no row, nothing.
+void btnReimprimeTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& cajero);
+
+// The drawer pulse for CONFIG.MODELO_EPSON on the terminal's port.
+void AbreCajon(TRDatos& datos, const Terminal& terminal);
+// The drawer box was clicked; stored in the data module's settings file.
+void chAbreCajonRedIxoClick(TRDatos& datos, Terminal& terminal, bool marcado);

@@ -1,0 +1,43 @@
+#pragma once
+// The receipts of ICE bill payments and reversals. They print the stored
+// SERVICIOS_REDIXO row, not the screen, so a reprint shows what was journaled.
+// The layouts read a plain row (FilaTicket); Impresion.h feeds them the current
+// row of TServicios.
+#include "FilaTicket.h"
+#include "common/FormatoRegional.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// "Enero" .. "Diciembre" for 1 .. 12, the empty text for any other integer.
+// Throws ErrorConversion when MES_COBRO is not an integer.
+QString NombreMes(const QString& mesCobro);
+
+// YYYYMMDD as DD/MM/YYYY by character position; missing characters give empty
+// pieces, so an empty text becomes "//".
+QString FechaPeriodo(const QString& yyyymmdd);
+
+// An amount column as its ticket field: "#,##0.00", 9B in front, right-aligned
+// in 19 columns. Throws ErrorConversion naming the column when its text is not
+// an amount (the empty text and NULL included).
+QByteArray MontoTicket(const FilaTicket& fila, const QString& columna,
+                       const FormatoRegional& formato = FormatoRegional::actual());
+
+// The telephony (48 lines) and electricity (47 lines) receipts, each in one
+// cycle of the port. `entidad` is CONFIG.RED_IXO_ENTIDAD; `momento` the
+// printing moment, also on a reprint. The ticket stops at a line that fails:
+// ErrorPuerto for the port, ErrorConversion for an amount or MES_COBRO; the
+// lines before it stay written.
+void ImprimirTicketTelefono(const QString& puerto, const FilaTicket& fila, const QString& entidad, bool reversion,
+                            const QDateTime& momento, const FormatoRegional& formato = FormatoRegional::actual());
+void ImprimirTicketElectricidad(const QString& puerto, const FilaTicket& fila, const QString& entidad,
+                                bool reversion, const QDateTime& momento,
+                                const FormatoRegional& formato = FormatoRegional::actual());
+
+// Which receipt a services-history row gets on a reprint.
+enum class TicketServicio { Ninguno, Telefono, TelefonoReversion, Electricidad, ElectricidadReversion, NoDisponible };
+// Ninguno when COD_SERVICIO is NULL (no row); NoDisponible for queries,
+// re-queries and other services. Exact comparisons, no trimming.
+TicketServicio TicketDeFila(const QVariant& codServicio, const QVariant& tipoTransaccion);
