@@ -35,7 +35,7 @@ class IxoIntegraKORVANTE : public ClienteSoap {
 public:
     // The interface's own namespace, used unless the service description names
     // another for an operation's input.
-    static constexpr const char* kEspacioNombres = "http://www.redixo.com/IXO-KORVANTE/";
+    static constexpr const char* kEspacioNombres = "http://ws.redixo.cr/IXO-KORVANTE/";
 
     IxoIntegraKORVANTE() : ClienteSoap(QString::fromLatin1(kEspacioNombres)) {}
 

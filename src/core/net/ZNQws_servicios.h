@@ -152,7 +152,7 @@ struct TransaccionesServicioSalida {
 
 class ZARAROZUDAVOD : public ClienteSoap {
 public:
-    static constexpr const char* kEspacioNombres = "http://www.redixo.com/IXO-znqIntegraSP/";
+    static constexpr const char* kEspacioNombres = "http://ws.redixo.cr/IXO-znqIntegraSP/";
 
     ZARAROZUDAVOD() : ClienteSoap(QString::fromLatin1(kEspacioNombres)) {}
 
