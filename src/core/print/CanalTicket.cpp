@@ -35,7 +35,7 @@ public:
         const qint64 escritos = archivo_.write(bytes.data(), bytes.size());
         if (escritos != bytes.size())
             return archivo_.error() != QFileDevice::NoError ? archivo_.errorString()
-                                                             : QStringLiteral("escritura incompleta");
+                                                            : QStringLiteral("escritura incompleta");
         return {};
     }
     QString cerrar() override {
@@ -101,7 +101,8 @@ private:
 
 CanalTicket::CanalTicket(QString puerto) : puerto_(std::move(puerto)) {
     if (puerto_.isEmpty())
-        throw ErrorPuerto(puerto_, QStringLiteral("no hay puerto de ticket configurado para esta computadora"));
+        throw ErrorPuerto(puerto_,
+                          QStringLiteral("no hay puerto de ticket configurado para esta computadora"));
     QString error;
     if (puerto_.startsWith(kPrefijoCola)) {
         auto cola = std::make_unique<DestinoCola>(puerto_.mid(kPrefijoCola.size()));

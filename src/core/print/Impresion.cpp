@@ -13,7 +13,9 @@
 namespace {
 const QString kTituloReimpresion = QStringLiteral("Reimprimir Ticket");
 
-bool hayFila(const ConjuntoDatos& c) { return c.activo() && !c.vacio() && !c.fin(); }
+bool hayFila(const ConjuntoDatos& c) {
+    return c.activo() && !c.vacio() && !c.fin();
+}
 
 // Query_Lee is shared by every operation; leave it closed whatever happens.
 struct CierraConsulta {
@@ -72,34 +74,47 @@ void btnReimprimirTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& 
                              .arg(comprobante.toString()));
             return;
         }
-        for (const char* c : {"COD_SERVICIO", "MONTO", "FECHA", "USUARIO_LOGUEADO", "TELEFONO", "COMPROBANTE"})
+        for (const char* c :
+             {"COD_SERVICIO", "MONTO", "FECHA", "USUARIO_LOGUEADO", "TELEFONO", "COMPROBANTE"})
             fila.insert(QLatin1StringView(c), q.campo(QLatin1StringView(c)));
     }
     ImprimirReimpresionRecarga(
-        terminal.PuertoTicket, [&fila](const QString& c) { return fila.value(c); }, LeerAjustesTicket(datos.TConfig));
+        terminal.PuertoTicket, [&fila](const QString& c) { return fila.value(c); },
+        LeerAjustesTicket(datos.TConfig));
 }
 
 void EmitirTicketTelefonoCS(TRDatos& datos, const Terminal& terminal, bool reversion) {
-    ImprimirTicketTelefono(terminal.PuertoTicket, FilaActual(datos.TServicios), LeerAjustesTicket(datos.TConfig).entidad,
-                           reversion, QDateTime::currentDateTime());
+    ImprimirTicketTelefono(terminal.PuertoTicket, FilaActual(datos.TServicios),
+                           LeerAjustesTicket(datos.TConfig).entidad, reversion, QDateTime::currentDateTime());
 }
 
 void EmitirTicketElectiricidadCS(TRDatos& datos, const Terminal& terminal, bool reversion) {
     ImprimirTicketElectricidad(terminal.PuertoTicket, FilaActual(datos.TServicios),
-                               LeerAjustesTicket(datos.TConfig).entidad, reversion, QDateTime::currentDateTime());
+                               LeerAjustesTicket(datos.TConfig).entidad, reversion,
+                               QDateTime::currentDateTime());
 }
 
 void btnReimprimeTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& cajero) {
     const FilaTicket fila = FilaActual(datos.TServicios);
     switch (TicketDeFila(fila(QStringLiteral("COD_SERVICIO")), fila(QStringLiteral("TIPO_TRANSACCION")))) {
-    case TicketServicio::Ninguno: return;
-    case TicketServicio::Telefono: EmitirTicketTelefonoCS(datos, terminal, false); return;
-    case TicketServicio::TelefonoReversion: EmitirTicketTelefonoCS(datos, terminal, true); return;
-    case TicketServicio::Electricidad: EmitirTicketElectiricidadCS(datos, terminal, false); return;
-    case TicketServicio::ElectricidadReversion: EmitirTicketElectiricidadCS(datos, terminal, true); return;
+    case TicketServicio::Ninguno:
+        return;
+    case TicketServicio::Telefono:
+        EmitirTicketTelefonoCS(datos, terminal, false);
+        return;
+    case TicketServicio::TelefonoReversion:
+        EmitirTicketTelefonoCS(datos, terminal, true);
+        return;
+    case TicketServicio::Electricidad:
+        EmitirTicketElectiricidadCS(datos, terminal, false);
+        return;
+    case TicketServicio::ElectricidadReversion:
+        EmitirTicketElectiricidadCS(datos, terminal, true);
+        return;
     case TicketServicio::NoDisponible:
-        cajero.aviso(Icono::Error, QStringLiteral("Ticket no disponible."),
-                     QStringLiteral("Solo se pueden emitir tickets correspondientes a \"Pagos\" ó \"Reversiones\"."));
+        cajero.aviso(
+            Icono::Error, QStringLiteral("Ticket no disponible."),
+            QStringLiteral("Solo se pueden emitir tickets correspondientes a \"Pagos\" ó \"Reversiones\"."));
         return;
     }
 }

@@ -14,7 +14,8 @@ inline const QByteArray kIguales(kAnchoTicket, '=');
 
 // Nine lines of one space to bring the last text past the cutter, then ESC i.
 inline void avanceYCorte(CanalTicket& canal) {
-    for (int i = 0; i < 9; ++i) canal.linea(" ");
+    for (int i = 0; i < 9; ++i)
+        canal.linea(" ");
     canal.linea("\x1B\x69");
 }
 } // namespace PiezasTicket

@@ -36,7 +36,8 @@ QByteArray texto(QLatin1StringView etiqueta, const QString& valor) {
 void escribirRecarga(const QString& puerto, const CuerpoRecarga& c, const AjustesTicket& a) {
     CanalTicket canal(puerto);
     canal.linea(encabezado(aWin1252(c.titulo), a.estiloEncabezado1));
-    canal.linea(encabezado(QByteArray("Monto de Recarga: ") + kSignoColon + aWin1252(c.monto), a.estiloEncabezado2));
+    canal.linea(
+        encabezado(QByteArray("Monto de Recarga: ") + kSignoColon + aWin1252(c.monto), a.estiloEncabezado2));
     canal.linea(kGuiones);
     canal.linea(aWin1252(a.usuarioRed + QStringLiteral("  ") + a.nombreEntidad));
     canal.linea(texto(QLatin1StringView("Fecha: "), c.fecha));
@@ -59,14 +60,15 @@ void escribirRecarga(const QString& puerto, const CuerpoRecarga& c, const Ajuste
     canal.cerrar();
 }
 
-QString entero(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
+QString entero(const QVariant& v) {
+    return v.isNull() ? QString() : QString::number(v.toLongLong());
+}
 
 // MONTO as stored: the data module hands decimals over as Dinero; a text (or a
 // number from elsewhere) is read with the terminal's separators.
 QString montoPlano(const QVariant& v, const FormatoRegional& f) {
     if (v.isNull()) return {};
-    if (v.metaType() == QMetaType::fromType<Dinero>())
-        return v.value<Dinero>().textoPlano(f);
+    if (v.metaType() == QMetaType::fromType<Dinero>()) return v.value<Dinero>().textoPlano(f);
     const QString t = v.toString();
     const auto d = Dinero::leer(t, f);
     if (!d) throw ErrorConversion(QStringLiteral("MONTO no es un monto válido: \"%1\"").arg(t), t);

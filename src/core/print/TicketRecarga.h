@@ -10,12 +10,12 @@
 
 // What the top-up form shows when the top-up has gone through.
 struct DatosTicketRecarga {
-    int operador = 0;           // position in the carrier list: 0 KOLBI, 1 TUYO, 2 FULLMOVIL
-    QString monto;              // the amount box's text, printed as it is
-    QString telefono;           // the phone box's text
-    qlonglong consecutivo = 0;  // the voucher number drawn for this top-up
-    QString usuarioLogueado;    // the POS user the host launched us for
-    QDateTime momento;          // the printing moment (date and time lines)
+    int operador = 0;          // position in the carrier list: 0 KOLBI, 1 TUYO, 2 FULLMOVIL
+    QString monto;             // the amount box's text, printed as it is
+    QString telefono;          // the phone box's text
+    qlonglong consecutivo = 0; // the voucher number drawn for this top-up
+    QString usuarioLogueado;   // the POS user the host launched us for
+    QDateTime momento;         // the printing moment (date and time lines)
 };
 
 // The 30-line ticket, in one cycle of the port. The caller resets the top-up

@@ -47,20 +47,22 @@ void pie(CanalTicket& canal) {
 }
 
 // Labels are 20 columns, so every amount line is 39 wide.
-QByteArray lineaMonto(const char* etiqueta, const FilaTicket& fila, const char* columna, const FormatoRegional& f) {
+QByteArray lineaMonto(const char* etiqueta, const FilaTicket& fila, const char* columna,
+                      const FormatoRegional& f) {
     Q_ASSERT(qstrlen(etiqueta) == 20);
     return etiqueta + MontoTicket(fila, QLatin1StringView(columna), f);
 }
 } // namespace
 
 QString NombreMes(const QString& mesCobro) {
-    static const std::array<const char*, 12> kMeses = {"Enero",  "Febrero", "Marzo",      "Abril",
-                                                       "Mayo",   "Junio",   "Julio",      "Agosto",
+    static const std::array<const char*, 12> kMeses = {"Enero",      "Febrero", "Marzo",     "Abril",
+                                                       "Mayo",       "Junio",   "Julio",     "Agosto",
                                                        "Septiembre", "Octubre", "Noviembre", "Diciembre"};
     bool ok = false;
     const int mes = mesCobro.trimmed().toInt(&ok);
     if (!ok)
-        throw ErrorConversion(QStringLiteral("MES_COBRO no es un número entero: \"%1\"").arg(mesCobro), mesCobro);
+        throw ErrorConversion(QStringLiteral("MES_COBRO no es un número entero: \"%1\"").arg(mesCobro),
+                              mesCobro);
     return mes >= 1 && mes <= 12 ? QString::fromLatin1(kMeses[mes - 1]) : QString();
 }
 
@@ -71,16 +73,18 @@ QString FechaPeriodo(const QString& t) {
 QByteArray MontoTicket(const FilaTicket& fila, const QString& columna, const FormatoRegional& f) {
     const QVariant v = fila(columna);
     std::optional<Dinero> monto;
-    if (v.metaType() == QMetaType::fromType<Dinero>()) monto = v.value<Dinero>();
-    else if (!v.isNull()) monto = Dinero::leer(v.toString(), f);
+    if (v.metaType() == QMetaType::fromType<Dinero>())
+        monto = v.value<Dinero>();
+    else if (!v.isNull())
+        monto = Dinero::leer(v.toString(), f);
     if (!monto)
-        throw ErrorConversion(
-            QStringLiteral("%1 no es un monto válido: \"%2\"").arg(columna, v.toString()), v.toString());
+        throw ErrorConversion(QStringLiteral("%1 no es un monto válido: \"%2\"").arg(columna, v.toString()),
+                              v.toString());
     return AlinearDerecha(kSignoColon + aWin1252(monto->formatear(f)));
 }
 
-void ImprimirTicketTelefono(const QString& puerto, const FilaTicket& fila, const QString& entidad, bool reversion,
-                            const QDateTime& momento, const FormatoRegional& f) {
+void ImprimirTicketTelefono(const QString& puerto, const FilaTicket& fila, const QString& entidad,
+                            bool reversion, const QDateTime& momento, const FormatoRegional& f) {
     CanalTicket canal(puerto);
     cabecera(canal, "382", "ICE TELEFONIA", fila, entidad, reversion, momento, f);
     canal.linea("Nombre del Cliente: " + campo(fila, "NOMBRE"));
@@ -121,8 +125,10 @@ void ImprimirTicketElectricidad(const QString& puerto, const FilaTicket& fila, c
     canal.linea("Ano-Mes Facturado:  " + campo(fila, "PERIODO"));
     canal.linea("Fecha Vencimiento:  " + campo(fila, "FECHA_VENCIMIENTO"));
     canal.linea("Consumo KWH/Mes:    " + campo(fila, "CONSUMO"));
-    canal.linea("Servicio desde:     " + aWin1252(FechaPeriodo(fila(QStringLiteral("FECHA_DESDE")).toString())));
-    canal.linea("Servicio hasta:     " + aWin1252(FechaPeriodo(fila(QStringLiteral("FECHA_HASTA")).toString())));
+    canal.linea("Servicio desde:     " +
+                aWin1252(FechaPeriodo(fila(QStringLiteral("FECHA_DESDE")).toString())));
+    canal.linea("Servicio hasta:     " +
+                aWin1252(FechaPeriodo(fila(QStringLiteral("FECHA_HASTA")).toString())));
     canal.linea("Lectura anterior:   " + campo(fila, "LECTURA_ANTERIOR"));
     canal.linea("Lectura actual:     " + campo(fila, "LECTURA_ACTUAL"));
     canal.linea(kGuiones);

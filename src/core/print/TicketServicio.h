@@ -30,14 +30,22 @@ QByteArray MontoTicket(const FilaTicket& fila, const QString& columna,
 // printing moment, also on a reprint. The ticket stops at a line that fails:
 // ErrorPuerto for the port, ErrorConversion for an amount or MES_COBRO; the
 // lines before it stay written.
-void ImprimirTicketTelefono(const QString& puerto, const FilaTicket& fila, const QString& entidad, bool reversion,
-                            const QDateTime& momento, const FormatoRegional& formato = FormatoRegional::actual());
+void ImprimirTicketTelefono(const QString& puerto, const FilaTicket& fila, const QString& entidad,
+                            bool reversion, const QDateTime& momento,
+                            const FormatoRegional& formato = FormatoRegional::actual());
 void ImprimirTicketElectricidad(const QString& puerto, const FilaTicket& fila, const QString& entidad,
                                 bool reversion, const QDateTime& momento,
                                 const FormatoRegional& formato = FormatoRegional::actual());
 
 // Which receipt a services-history row gets on a reprint.
-enum class TicketServicio { Ninguno, Telefono, TelefonoReversion, Electricidad, ElectricidadReversion, NoDisponible };
+enum class TicketServicio {
+    Ninguno,
+    Telefono,
+    TelefonoReversion,
+    Electricidad,
+    ElectricidadReversion,
+    NoDisponible
+};
 // Ninguno when COD_SERVICIO is NULL (no row); NoDisponible for queries,
 // re-queries and other services. Exact comparisons, no trimming.
 TicketServicio TicketDeFila(const QVariant& codServicio, const QVariant& tipoTransaccion);
