@@ -1,0 +1,91 @@
+#include "Arranque.h"
+
+#include "InstanciaUnica.h"
+#include "RegistroFallos.h"
+#include "ReporteErrores.h"
+#include "VentanaPrincipal.h"
+#include "common/Cajero.h"
+#include "data/TRDatos.h"
+#include "data/Terminal.h"
+
+#include <QApplication>
+#include <optional>
+
+namespace {
+// The host's database account for this module.
+const QString kUsuarioBase = QStringLiteral("KORVANTE");
+const QString kClaveBase = QStringLiteral("4KXWT7Qa");
+const QString kLlaveUbicacion = QStringLiteral("Ubicacion");
+
+// Restores the error report's cashier when the start-up returns.
+struct CajeroDelReporte {
+    explicit CajeroDelReporte(Cajero* c) : anterior(ReporteErrores::setCajero(c)) {}
+    ~CajeroDelReporte() { ReporteErrores::setCajero(anterior); }
+    Cajero* anterior;
+};
+} // namespace
+
+Arranque::Arranque(QStringList argumentos, QString archivoIni, Cajero& cajero)
+    : argumentos_(std::move(argumentos)), archivoIni_(std::move(archivoIni)), cajero_(cajero),
+      nombreInstancia_(InstanciaUnica::nombrePorDefecto()) {}
+
+int Arranque::terminar(Estado estado) {
+    estados_.push_back(estado);
+    return 0;
+}
+
+int Arranque::ejecutar() {
+    estados_ = {Estado::Iniciado};
+    CajeroDelReporte reporte(&cajero_);
+    RegistroFallos::ocultar(kClaveBase);
+
+    InstanciaUnica instancia(nombreInstancia_);
+    if (instancia.pedirAlFrente())
+        return terminar(Estado::FinOtraInstancia);
+
+    // Destroyed in reverse order at the end: the window first, then the data
+    // module, which commits what is still open and closes the connection.
+    std::optional<TRDatos> datos;
+    Terminal terminal;
+    std::optional<VentanaPrincipal> ventana;
+    try {
+        QGuiApplication::setApplicationDisplayName(kTitulo);
+        estados_.push_back(Estado::Titulado);
+
+        datos.emplace();
+        datos->setArchivoIni(archivoIni_);
+        estados_.push_back(Estado::DatosCreados);
+
+        if (argumentos_.value(1) != kToken) {
+            cajero_.aviso(Icono::Ninguno, kTitulo, kMensajeToken);
+            return terminar(Estado::FinTokenInvalido);
+        }
+
+        // The connection reports its own failure; nothing can be opened on a dead
+        // connection, so the start-up ends here once the message is dismissed.
+        if (!datos->ConectarBaseDatos(datos->dbPVentas, datos->TLee, datos->TGraba, kUsuarioBase, kClaveBase,
+                                      kLlaveUbicacion, cajero_))
+            return terminar(Estado::FinSinConexion);
+        estados_.push_back(Estado::Conectado);
+
+        datos->abrirConjuntos();
+        estados_.push_back(Estado::ConjuntosAbiertos);
+
+        ventana.emplace(*datos, terminal, argumentos_, &cajero_);
+        estados_.push_back(Estado::VentanaCreada);
+    } catch (...) {
+        ReporteErrores::reportarActual();
+        return terminar(Estado::FinPorError);
+    }
+
+    // From here on the window answers a second launch.
+    instancia.escuchar(&*ventana);
+    ventana->show();
+    estados_.push_back(Estado::Ejecutando);
+    QApplication::exec();
+    estados_.push_back(Estado::Terminado);
+
+    ventana.reset();
+    datos.reset();
+    return 0;
+}

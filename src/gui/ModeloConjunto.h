@@ -1,0 +1,47 @@
+#pragma once
+// A grid's view of a data set: the listed columns with their titles, rows pulled
+// from the open cursor as the view scrolls (canFetchMore/fetchMore), never all at
+// once. Read-only. Calculated columns are computed by the data set per fetched
+// row; a column the data set does not (yet) carry shows empty cells.
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+class ConjuntoDatos;
+
+struct ColumnaGrilla {
+    QString campo;
+    QString titulo;
+    int ancho = 80; // pixels
+    Qt::Alignment alineacion = Qt::AlignLeft;
+};
+
+class ModeloConjunto : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    ModeloConjunto(ConjuntoDatos& conjunto, QList<ColumnaGrilla> columnas, QObject* parent = nullptr);
+
+    ConjuntoDatos& conjunto() const { return conjunto_; }
+    const QList<ColumnaGrilla>& columnas() const { return columnas_; }
+
+    int rowCount(const QModelIndex& padre = {}) const override;
+    int columnCount(const QModelIndex& padre = {}) const override;
+    QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& padre) const override;
+    void fetchMore(const QModelIndex& padre) override;
+
+    // How a cell value reads on screen (dates, amounts in the regional format).
+    static QString textoCelda(const QVariant& valor);
+
+private:
+    void alAbrir();
+    void alCerrar();
+    void alLeerFilas(int desde, int hasta);
+    void buscarIndices();
+
+    ConjuntoDatos& conjunto_;
+    QList<ColumnaGrilla> columnas_;
+    QList<int> indices_; // column of the data set for each grid column, -1 if absent
+    int filas_ = 0;
+};

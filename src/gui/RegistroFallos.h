@@ -1,0 +1,25 @@
+#pragma once
+// Crash records: one text file per fault under the user's XDG state directory
+// ($XDG_STATE_HOME/redixo, by default ~/.local/state/redixo), with the time, the
+// error, a stack trace, the version and the host name. Fatal signals are written
+// from the signal handler with async-signal-safe calls only, then the signal is
+// raised again so the process still ends the way the system expects.
+//
+// Nothing secret goes into a record: texts pass through ocultar() first, and the
+// command line and environment are never written.
+#include <QString>
+
+namespace RegistroFallos {
+// Prepares the folder and the fixed parts of a record and installs the handlers
+// of SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL and std::terminate. An empty
+// folder means the XDG default. Calling it again only changes the folder.
+void instalar(const QString& carpeta = {});
+QString carpeta();
+QString carpetaPorDefecto();
+// A text that must never reach a record (a password); replaced by "********".
+void ocultar(const QString& secreto);
+QString limpiar(QString texto);
+// Writes a record of an error nobody handled; returns the file written, or the
+// empty text when it could not be written (the cashier still sees the error).
+QString registrar(const QString& tipo, const QString& texto);
+} // namespace RegistroFallos

@@ -1,0 +1,68 @@
+#include "ReporteErrores.h"
+
+#include "CajeroDialogos.h"
+#include "RegistroFallos.h"
+#include "common/Cajero.h"
+#include "common/Errores.h"
+
+#include <QGuiApplication>
+#include <cxxabi.h>
+#include <typeinfo>
+
+namespace {
+Cajero* gCajero = nullptr;
+
+QString nombreTipo(const std::exception& e) {
+    int estado = 0;
+    char* n = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &estado);
+    QString r = QString::fromLatin1(n && estado == 0 ? n : typeid(e).name());
+    std::free(n);
+    return r;
+}
+} // namespace
+
+Cajero* ReporteErrores::setCajero(Cajero* cajero) {
+    Cajero* anterior = gCajero;
+    gCajero = cajero;
+    return anterior;
+}
+
+Cajero* ReporteErrores::cajero() { return gCajero; }
+
+QString ReporteErrores::texto(const std::exception& e) {
+    if (const auto* nuestro = dynamic_cast<const ErrorRedIxo*>(&e))
+        return nuestro->texto();
+    return QString::fromUtf8(e.what());
+}
+
+void ReporteErrores::reportarActual() noexcept {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        reportar(e);
+    } catch (...) {
+        reportar(QStringLiteral("desconocido"), QStringLiteral("Error desconocido"));
+    }
+}
+
+void ReporteErrores::reportar(const std::exception& e) noexcept {
+    QString t;
+    QString tipo = QStringLiteral("excepción");
+    try {
+        t = texto(e);
+        tipo = nombreTipo(e);
+    } catch (...) {
+    }
+    reportar(tipo, t);
+}
+
+void ReporteErrores::reportar(const QString& tipo, const QString& texto) noexcept {
+    try {
+        RegistroFallos::registrar(tipo, texto);
+        CajeroDialogos porDefecto;
+        Cajero& c = gCajero ? *gCajero : porDefecto;
+        c.aviso(Icono::Error, QGuiApplication::applicationDisplayName(), texto);
+    } catch (...) {
+        // Reporting must never bring the module down; the record is best effort.
+    }
+}
