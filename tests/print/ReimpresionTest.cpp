@@ -1,0 +1,154 @@
+// Reprints from the journals of a real host database: the row found again by
+// its voucher, the history rows that get a receipt, and the ones that do not.
+#include "BaseDePrueba.h"
+#include "CajeroGuionado.h"
+#include "common/Errores.h"
+#include "data/TRDatos.h"
+#include "data/Terminal.h"
+#include "print/Impresion.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "ApoyoImpresion.h"
+
+namespace {
+const char* const kArreglo = R"SQL(
+UPDATE CONFIG SET RED_IXO_USUARIO = 'tienda01', RED_IXO_NOMBRE_ENTIDAD = 'Abarrotes José',
+  RED_IXO_ENTIDAD = 'ENT-0042', ESTILO_ENC_1 = 'Negrita', ESTILO_ENC_2 = 'negrita', MODELO_EPSON = 'TM-U 300';
+INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
+  USUARIO_LOGUEADO, RECARGA_ESTADO)
+  VALUES ('Recarga', 3, 60001234, 1234567.50, 77, '2024-02-28 09:15:00', 'Muñoz', 2);
+INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
+  USUARIO_LOGUEADO, RECARGA_ESTADO)
+  VALUES ('Recarga', 1, 88887777, 1000, 78, '2024-02-29 10:00:00', 'Peña', 2);
+INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, NUMERO_RECIBO, NOMBRE, NUMERO, MES_COBRO,
+  FECHA_LECTURA, FECHA_VENCIMIENTO, TARIFA_BASICA, EXCEDENTE, INTERURBANO, INTERNACIONAL, CARGOS_FIJOS,
+  OTROS_CARGOS, NUEVE_ONCE, CELULAR_PLENO, CELULAR_REDUCIDO, MONTO_CREDITO, IMPUESTO, MONTO)
+  VALUES ('25', 'Pago', 'tel-pago', 'R-556677', 'María Peña', '22334455', '3', '15/02/2024', '10/03/2024',
+  '1500', '1234567.5', '0', '12.3', '250.00', '0.05', '45', '999999.99', '100', '0', '1300', '11500');
+INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, NUMERO_RECIBO, NISE, NOMBRE, CLIENTE_REDIXO,
+  LOCALIZADOR, MEDIDOR, FACTURA, PERIODO, FECHA_VENCIMIENTO, CONSUMO, FECHA_DESDE, FECHA_HASTA, LECTURA_ANTERIOR,
+  LECTURA_ACTUAL, MONTO_FACTURADO, IMPUESTO, IMPUESTO_BOMBEROS, MONTO)
+  VALUES ('27', 'Reversion', 'ele-rev', 'E-9001', '3001234', 'José Ñíguez', 'C-778899', '1-02-03-0404', 'M 55',
+  'FAC-2024-0002', '02/2024', '10/03/2024', '245', NULL, '20240214', '10234', '10479', '1234567.5', '1500',
+  '37.8', '1236105.30');
+INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, MONTO) VALUES ('25', 'Consulta', 'consulta', '1500');
+INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, MONTO) VALUES ('27', 'CnsltPago', 'cnsltpago', '1500');
+INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, MONTO) VALUES ('25', 'Reconsulta', 'reconsulta', '1500');
+COMMIT;
+)SQL";
+
+bool irA(ConjuntoDatos& ds, const QString& columna, const QVariant& valor) {
+    for (ds.primero(); !ds.fin(); ds.siguiente())
+        if (ds.valor(columna).toString() == valor.toString()) return true;
+    return false;
+}
+
+void escribir(const QString& ruta, const QByteArray& bytes) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+class Reimpresion : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        base = new BaseDePrueba();
+        base->sql(QString::fromUtf8(kArreglo));
+    }
+    static void TearDownTestSuite() { delete base; }
+
+    void SetUp() override {
+        datos.setArchivoIni(base->archivoIni());
+        ASSERT_TRUE(datos.ConectarBaseDatos(datos.dbPVentas, datos.TLee, datos.TGraba,
+                                            QStringLiteral("KORVANTE"), QStringLiteral("4KXWT7Qa"),
+                                            QStringLiteral("Ubicacion"), cajero));
+        datos.abrirConjuntos();
+        terminal.PuertoTicket = base->carpeta() + QStringLiteral("/TICKET.TXT");
+        escribir(terminal.PuertoTicket, "ANTERIOR\r\n");
+    }
+    QByteArray puerto() { return leerArchivo(terminal.PuertoTicket); }
+
+    static BaseDePrueba* base;
+    TRDatos datos;
+    Terminal terminal;
+    CajeroGuionado cajero;
+};
+BaseDePrueba* Reimpresion::base = nullptr;
+
+TEST_F(Reimpresion, RecargaDesdeLaFilaGuardada) {
+    ASSERT_TRUE(irA(datos.TTransacciones, QStringLiteral("COMPROBANTE"), 77));
+    btnReimprimirTicketClick(datos, terminal, cajero);
+    EXPECT_TRUE(cajero.avisos.empty());
+    EXPECT_TRUE(mismosBytes(puerto(), golden("reimpresion_recarga.bin")));
+}
+
+TEST_F(Reimpresion, HistorialVacioOFilaQueYaNoEstaAvisaYNoImprime) {
+    ASSERT_TRUE(irA(datos.TTransacciones, QStringLiteral("COMPROBANTE"), 78));
+    base->sql(QStringLiteral("DELETE FROM TRANSACCIONES_RED_IXO WHERE COMPROBANTE = 78; COMMIT;"));
+    btnReimprimirTicketClick(datos, terminal, cajero);
+    ASSERT_EQ(cajero.avisos.size(), 1u);
+    EXPECT_TRUE(cajero.avisos[0].texto.contains(QStringLiteral("78")))
+        << cajero.avisos[0].texto.toStdString();
+
+    datos.TTransacciones.setSelect(datos.TTransacciones.tabla().sqlSelect() +
+                                   QStringLiteral(" WHERE COMPROBANTE = -1"));
+    datos.TTransacciones.reabrir();
+    btnReimprimirTicketClick(datos, terminal, cajero);
+    ASSERT_EQ(cajero.avisos.size(), 2u);
+    EXPECT_EQ(cajero.avisos[1].titulo, QStringLiteral("Reimprimir Ticket"));
+    EXPECT_EQ(puerto(), QByteArray("ANTERIOR\r\n"));
+}
+
+// Bill receipts carry the printing moment in line 6; every other byte is the golden file's.
+TEST_F(Reimpresion, PagosYReversionesSalenConSuRecibo) {
+    const struct {
+        const char* llave;
+        const char* golden;
+    } casos[] = {{"tel-pago", "telefono_pago.bin"}, {"ele-rev", "electricidad_reversion.bin"}};
+    const QRegularExpression ahora(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}  \\d\\d:\\d\\d:\\d\\d\r\n$"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.llave);
+        ASSERT_TRUE(irA(datos.TServicios, QStringLiteral("LLAVE"), QString::fromLatin1(c.llave)));
+        btnReimprimeTicketClick(datos, terminal, cajero);
+        auto impreso = lineasDe(puerto());
+        auto esperado = lineasDe(golden(c.golden));
+        ASSERT_EQ(impreso.size(), esperado.size());
+        EXPECT_TRUE(ahora.match(QString::fromLatin1(impreso[5])).hasMatch()) << visible(impreso[5]);
+        impreso[5] = esperado[5];
+        EXPECT_TRUE(mismosBytes(impreso.join(), esperado.join()));
+    }
+    EXPECT_TRUE(cajero.avisos.empty());
+}
+
+TEST_F(Reimpresion, ConsultasNoTienenTicket) {
+    for (const char* llave : {"consulta", "cnsltpago", "reconsulta"}) {
+        SCOPED_TRACE(llave);
+        ASSERT_TRUE(irA(datos.TServicios, QStringLiteral("LLAVE"), QString::fromLatin1(llave)));
+        const auto antes = cajero.avisos.size();
+        btnReimprimeTicketClick(datos, terminal, cajero);
+        ASSERT_EQ(cajero.avisos.size(), antes + 1);
+        EXPECT_EQ(cajero.avisos.back().icono, Icono::Error);
+        EXPECT_EQ(cajero.avisos.back().titulo, QStringLiteral("Ticket no disponible."));
+        EXPECT_EQ(
+            cajero.avisos.back().texto,
+            QStringLiteral("Solo se pueden emitir tickets correspondientes a \"Pagos\" ó \"Reversiones\"."));
+    }
+    EXPECT_EQ(puerto(), QByteArray("ANTERIOR\r\n"));
+
+    // An empty history: nothing at all.
+    datos.TServicios.setSelect(datos.TServicios.tabla().sqlSelect() + QStringLiteral(" WHERE 1 = 0"));
+    datos.TServicios.reabrir();
+    const auto antes = cajero.avisos.size();
+    btnReimprimeTicketClick(datos, terminal, cajero);
+    EXPECT_EQ(cajero.avisos.size(), antes);
+    EXPECT_EQ(puerto(), QByteArray("ANTERIOR\r\n"));
+}
+
+TEST_F(Reimpresion, CajonConElModeloDeConfig) {
+    AbreCajon(datos, terminal);
+    EXPECT_TRUE(mismosBytes(puerto(), golden("cajon_tmu300.bin")));
+}
