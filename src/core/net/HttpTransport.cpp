@@ -57,6 +57,19 @@ int HttpTransport::alProgresar(void* yo, curl_off_t, curl_off_t, curl_off_t, cur
     }
 }
 
+int HttpTransport::antesDeEnviar(void* yo, char*, char*, int, int) {
+    // When a kept-alive connection dies after the request went out, libcurl
+    // quietly sends it again on a new one. The server may well have acted on
+    // the first copy, and a top-up or a payment must never go twice: the
+    // exchange fails instead, and the operation's re-query finds out.
+    auto* self = static_cast<HttpTransport*>(yo);
+    if (++self->envios_ > 1) {
+        self->reenvio_ = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+}
+
 CURLcode HttpTransport::ejecutar(Metodo metodo, const QByteArray& url, bool verificarEmisor,
                                  const QByteArray& accion, const QByteArray& peticion, Respuesta& respuesta) {
     CURL* c = curl_.get();
@@ -65,6 +78,8 @@ CURLcode HttpTransport::ejecutar(Metodo metodo, const QByteArray& url, bool veri
     respuesta = {};
     enCurso_ = &respuesta;
     excedido_ = false;
+    envios_ = 0;
+    reenvio_ = false;
     errorProgreso_ = nullptr;
     errorCurl_[0] = '\0';
 
@@ -104,6 +119,8 @@ CURLcode HttpTransport::ejecutar(Metodo metodo, const QByteArray& url, bool veri
         agregar("SOAPAction: \"" + accion + '"');
         agregar("Content-Type: text/xml");
         agregar("Expect:"); // no 100-continue round trip for a few KiB
+        curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, &HttpTransport::antesDeEnviar);
+        curl_easy_setopt(c, CURLOPT_PREREQDATA, this);
     }
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabeceras.get());
 
@@ -124,6 +141,9 @@ void HttpTransport::fallarTransporte(CURLcode codigo, const QString& url) const 
     if (excedido_)
         throw ErrorRed(ErrorRed::Tipo::Transporte,
                        QStringLiteral("La respuesta de %1 excede el máximo de %2 bytes").arg(url).arg(kMaximoRespuesta));
+    if (reenvio_)
+        throw ErrorRed(ErrorRed::Tipo::Transporte,
+                       QStringLiteral("%1 cerró la conexión sin responder; la petición no se envía de nuevo").arg(url));
     const QString detalle = errorCurl_[0] ? QString::fromUtf8(errorCurl_) : QString::fromUtf8(curl_easy_strerror(codigo));
     throw ErrorRed(ErrorRed::Tipo::Transporte, QStringLiteral("Sin comunicación con %1: %2").arg(url, detalle));
 }

@@ -48,11 +48,14 @@ private:
 
     static size_t alEscribir(char* datos, size_t tam, size_t n, void* yo);
     static int alProgresar(void* yo, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    static int antesDeEnviar(void* yo, char*, char*, int, int);
 
     CurlHandle curl_;
     Progreso progreso_;
     Respuesta* enCurso_ = nullptr;
     bool excedido_ = false;
+    int envios_ = 0;        // requests libcurl sent in this exchange
+    bool reenvio_ = false;  // libcurl wanted to send the POST a second time
     std::exception_ptr errorProgreso_;
     char errorCurl_[CURL_ERROR_SIZE] = {};
 };

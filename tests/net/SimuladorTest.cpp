@@ -1,0 +1,280 @@
+// Both clients against the network simulator on loopback: the requests as
+// they reach the wire, every way a call can fail, and the connectivity check.
+#include "CajeroGuionado.h"
+#include "ImprimeQString.h"
+#include "SimuladorRed.h"
+#include "common/Errores.h"
+#include "common/Texto1252.h"
+#include "net/ConexionRedIxo.h"
+#include "net/LectorRespuestas.h"
+#include "net/ZNQws_recargas.h"
+#include "net/ZNQws_servicios.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ZNQws_servicios;
+using Recargas = ZNQws_recargas::IxoIntegraKORVANTE;
+
+// The password as the cipher gives it: Windows-1252 bytes.
+const QString kClave = desdeWin1252("\xF1" "and\xFA\x80");
+
+QByteArray fixture(const QString& nombre) {
+    QFile f(QStringLiteral(REDIXO_FIXTURES_DIR "/net/") + nombre);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre.toStdString();
+    return f.readAll();
+}
+
+QString cabecera(const QJsonObject& peticion, const char* nombre) {
+    for (const auto& c : peticion["cabeceras"].toArray())
+        if (c.toArray()[0].toString().compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
+            return c.toArray()[1].toString();
+    return QStringLiteral("<ausente>");
+}
+
+// Faults by their query text, as the simulator's control endpoint takes them.
+void falla(SimuladorRed& red, const QByteArray& consulta) {
+    red.control("POST", QStringLiteral("/control/falla?") + QString::fromUtf8(consulta));
+}
+
+ErrorRed::Tipo tipoDeFallo(const std::function<void()>& llamada) {
+    try {
+        llamada();
+    } catch (const ErrorRed& e) {
+        return e.tipo();
+    }
+    ADD_FAILURE() << "the call did not fail";
+    return ErrorRed::Tipo::Transporte;
+}
+
+class Simulador : public ::testing::Test {
+protected:
+    SimuladorRed red{QStringLiteral(REDIXO_FIXTURES_DIR "/net/red.json")};
+    LectorRespuestas lector;
+    Recargas recargas;
+    ZARAROZUDAVOD servicios;
+
+    void SetUp() override {
+        auto captura = [this](const QString& op, const QByteArray& r) { lector.HTTPRIO1_RecargasAfterExecute(op, r); };
+        recargas.setCaptura(captura);
+        servicios.setCaptura(captura);
+        recargas.setDireccionDescripcion(red.urlRecargas());
+        servicios.setDireccionDescripcion(red.urlServicios());
+    }
+
+    static tipoInfoSeguridad seguridad() { return {"1001", "cajero", kClave}; }
+    static ZNQws_recargas::tipoTransaccion transaccion() {
+        return {"Recarga", "1", "88881234", "1000", "ANA", "15", "05/03/2014", "", ""};
+    }
+};
+
+} // namespace
+
+TEST_F(Simulador, PeticionesByteAByteYCabeceras) {
+    const struct {
+        const char* operacion;
+        const char* servicio;
+        std::function<void()> llamar;
+    } casos[] = {
+        {"Ping", "IxoIntegraKORVANTE", [&] { recargas.Ping(); }},
+        {"ProcesoGeneral", "IxoIntegraKORVANTE",
+         [&] {
+             const auto s = seguridad();
+             recargas.ProcesoGeneral({s.Entidad, s.Usuario, s.Clave}, transaccion());
+         }},
+        {"Ping", "ZARAROZUDAVOD", [&] { servicios.Ping(); }},
+        {"ConsultarServicio", "ZARAROZUDAVOD",
+         [&] { servicios.ConsultarServicio({"25", "7", "22223333", std::nullopt}, seguridad(), ""); }},
+        {"PagarServicio", "ZARAROZUDAVOD",
+         [&] {
+             tipoAdicional2 adicional;
+             adicional.Item.push_back({"caja", "CAJA <7> & \"A\"", "S", "", ""});
+             servicios.PagarServicio({"25", "7", "22223333", "", "25-22223333-201403", "12500.00", "", adicional},
+                                     seguridad());
+         }},
+        {"ReversarServicio", "ZARAROZUDAVOD",
+         [&] { servicios.ReversarServicio({"22220000", "25", "600001", std::nullopt}, seguridad()); }},
+        {"ReconsultaServicio", "ZARAROZUDAVOD", [&] { servicios.ReconsultaServicio("25", "600001", seguridad()); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.servicio) + "." + c.operacion);
+        red.borrarLog();
+        ASSERT_NO_THROW(c.llamar());
+        const QJsonArray log = red.peticiones();
+        ASSERT_FALSE(log.isEmpty());
+        const QJsonObject p = log.last().toObject();
+        EXPECT_EQ(p["metodo"].toString(), "POST");
+        EXPECT_EQ(cabecera(p, "SOAPAction"), QStringLiteral("\"urn:%1#%2\"").arg(c.servicio, c.operacion));
+        EXPECT_EQ(cabecera(p, "Content-Type"), "text/xml");
+        EXPECT_EQ(cabecera(p, "User-Agent"), "Borland SOAP 1.2");
+        const QString dorado = QStringLiteral("%1_%2.xml").arg(c.servicio, c.operacion);
+        EXPECT_EQ(p["cuerpo"].toString().toUtf8(), fixture(dorado)) << dorado.toStdString();
+    }
+}
+
+TEST_F(Simulador, LaDescripcionSeCargaUnaVezYOtraAlCambiarLaDireccion) {
+    SimuladorRed otra{QStringLiteral(REDIXO_FIXTURES_DIR "/net/red.json")};
+    recargas.Ping();
+    recargas.setDireccionDescripcion(otra.urlRecargas());
+    recargas.Ping();
+    recargas.Ping();
+    auto metodos = [](const QJsonArray& log) {
+        QStringList m;
+        for (const auto& p : log) m << p.toObject()["metodo"].toString();
+        return m.join(' ');
+    };
+    EXPECT_EQ(metodos(red.peticiones()), "GET POST");
+    const QJsonArray log = otra.peticiones();
+    EXPECT_EQ(metodos(log), "GET POST POST");
+    const QJsonObject get = log[0].toObject();
+    EXPECT_EQ(get["ruta"].toString(), "/recargas?wsdl");
+    EXPECT_EQ(cabecera(get, "Accept"), "*/*");
+    EXPECT_EQ(cabecera(get, "User-Agent"), "Borland SOAP 1.2");
+}
+
+TEST_F(Simulador, CadaFalloEsUnErrorRed) {
+    const struct {
+        const char* falla;
+        ErrorRed::Tipo tipo;
+    } casos[] = {
+        {"nombre=http500", ErrorRed::Tipo::Fallo},
+        {"nombre=fallo-soap", ErrorRed::Tipo::Fallo},
+        {"nombre=http-estado", ErrorRed::Tipo::Estado},
+        {"nombre=http-estado&codigo=302", ErrorRed::Tipo::Estado},
+        {"nombre=http-estado&codigo=404", ErrorRed::Tipo::Estado},
+        {"nombre=html", ErrorRed::Tipo::Respuesta},
+        {"nombre=texto-plano", ErrorRed::Tipo::Respuesta},
+        {"nombre=xml-malo", ErrorRed::Tipo::Respuesta},
+        {"nombre=vacio", ErrorRed::Tipo::Respuesta},
+        {"nombre=cortar", ErrorRed::Tipo::Transporte},
+        {"nombre=wsdl-malo&op=wsdl", ErrorRed::Tipo::Descripcion},
+        {"nombre=wsdl-dos-servicios&op=wsdl", ErrorRed::Tipo::Descripcion},
+        {"nombre=wsdl-dos-puertos&op=wsdl", ErrorRed::Tipo::Descripcion},
+        {"nombre=wsdl-sin-direccion&op=wsdl", ErrorRed::Tipo::Descripcion},
+        {"nombre=http-estado&codigo=404&op=wsdl", ErrorRed::Tipo::Descripcion},
+        // Without an action the strict network refuses the request with a fault.
+        {"nombre=wsdl-sin-accion&op=wsdl", ErrorRed::Tipo::Fallo},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.falla);
+        lector.HTTPRIO1_RecargasAfterExecute("Ping", "<anterior><dato/></anterior>");
+        red.borrarLog();
+        // The description is loaded again first; a fault meant for the request must not hit it.
+        const QByteArray consulta(c.falla);
+        falla(red, consulta + (consulta.contains("&op=") ? "" : "&op=ProcesoGeneral") + "&servicio=recargas");
+        recargas.setDireccionDescripcion(red.urlRecargas());
+        EXPECT_EQ(tipoDeFallo([&] { recargas.ProcesoGeneral({"1001", "cajero", kClave}, transaccion()); }), c.tipo);
+        falla(red, "nombre=ninguna");
+        int posts = 0;
+        for (const auto& p : red.peticiones()) posts += p.toObject()["metodo"].toString() == "POST";
+        EXPECT_LE(posts, 1) << "a request is never sent twice";
+        if (c.tipo != ErrorRed::Tipo::Fallo) {
+            EXPECT_EQ(lector.valornodo("anterior"), "dato") << "no answer was captured";
+        }
+    }
+}
+
+TEST_F(Simulador, UnaDescripcionConDosServiciosHaceFallarCadaLlamada) {
+    falla(red, "nombre=wsdl-dos-servicios&op=wsdl&veces=0");
+    EXPECT_EQ(tipoDeFallo([&] { servicios.Ping(); }), ErrorRed::Tipo::Descripcion);
+    EXPECT_EQ(tipoDeFallo([&] { servicios.ConsultarServicio({"25", "7", "22223333", std::nullopt}, seguridad(), ""); }),
+              ErrorRed::Tipo::Descripcion);
+    EXPECT_EQ(servicios.servicio(), "");
+    falla(red, "nombre=ninguna");
+    EXPECT_NO_THROW(servicios.Ping());
+    EXPECT_EQ(servicios.servicio(), "ZARAROZUDAVODservice");
+    EXPECT_EQ(servicios.puerto(), "Varu");
+}
+
+TEST_F(Simulador, SalidasQueFaltanQuedanVacias) {
+    const auto completa = recargas.ProcesoGeneral({"1001", "cajero", kClave}, transaccion());
+    EXPECT_EQ(completa.RecargaEstado, "2");
+    EXPECT_EQ(completa.ErrorCodigo, "00");
+    EXPECT_EQ(completa.Telefono, "88881234");
+
+    falla(red, "nombre=sin-elementos&op=ProcesoGeneral&elementos=RecargaEstado,Saldo");
+    const auto parcial = recargas.ProcesoGeneral({"1001", "cajero", kClave}, transaccion());
+    EXPECT_EQ(parcial.RecargaEstado, "");
+    EXPECT_EQ(parcial.Saldo, "");
+    EXPECT_EQ(parcial.ErrorCodigo, "00");
+
+    falla(red, "nombre=sin-elementos&op=ProcesoGeneral");
+    const auto vacia = recargas.ProcesoGeneral({"1001", "cajero", kClave}, transaccion());
+    EXPECT_EQ(vacia.Operacion + vacia.ErrorCodigo + vacia.ErrorDes + vacia.RecargaDetalle, "");
+}
+
+TEST_F(Simulador, RespuestasDeServiciosPublicos) {
+    {
+        LectorRespuestas::MarcaOperacion marca(lector);
+        const auto c = servicios.ConsultarServicio({"25", "7", "22223333", std::nullopt}, seguridad(), "");
+        EXPECT_EQ(c.ErrorCodigo, "00");
+        EXPECT_EQ(c.Llave, "22223333");
+        ASSERT_TRUE(c.infoServicios && c.infoServicios->ServicioConsultado);
+        const auto& sc = *c.infoServicios->ServicioConsultado;
+        EXPECT_EQ(sc.Nombre, "MARIA RODRIGUEZ SOTO");
+        ASSERT_TRUE(sc.Recibos);
+        ASSERT_EQ(sc.Recibos->Recibo.size(), 1u);
+        EXPECT_EQ(sc.Recibos->Recibo[0].Monto, "12500.00");
+        ASSERT_TRUE(sc.Recibos->Recibo[0].Adicional);
+        EXPECT_EQ(sc.Recibos->Recibo[0].Adicional->Item.at(0).Valor, "201403");
+        EXPECT_EQ(lector.valorNodoChild("periodo"), "201403");
+        EXPECT_EQ(lector.valornodo("Monto"), "12500.00");
+        EXPECT_TRUE(lector.TreeView1.vacio()) << "the bill query fills the services tree only";
+
+        const auto sin = servicios.ConsultarServicio({"27", "5", "400500600", std::nullopt}, seguridad(), "");
+        ASSERT_TRUE(sin.infoServicios && sin.infoServicios->ServicioConsultado);
+        ASSERT_TRUE(sin.infoServicios->ServicioConsultado->Recibos);
+        EXPECT_TRUE(sin.infoServicios->ServicioConsultado->Recibos->Recibo.empty());
+    }
+    const auto r = servicios.ReconsultaServicio("25", "600001", seguridad());
+    EXPECT_EQ(r.ErrorCodigo, "00");
+    EXPECT_EQ(r.Servicio2, "");
+    EXPECT_EQ(r.Referencia2, "");
+    EXPECT_EQ(lector.valornodo("Referencia"), "600001") << "read from the top-up tree after the query";
+
+    const auto pago = servicios.PagarServicio({"25", "7", "22223333", "", "25-22223333-201403", "12500.00", "", {}},
+                                              seguridad());
+    EXPECT_EQ(pago.ErrorCodigo, "00");
+    EXPECT_EQ(pago.ErrorDesc, lector.valornodo("ErrorDesc"));
+    EXPECT_FALSE(pago.Referencia.isEmpty());
+}
+
+TEST_F(Simulador, PruebaDeConexion) {
+    const QString mensaje = MensajeRevisarConexion();
+    const struct {
+        const char* falla;
+        bool conecta;
+    } casos[] = {
+        {nullptr, true},
+        {"nombre=pong-prefijo&op=Ping", false},
+        {"nombre=pong-otro&op=Ping", false},
+        {"nombre=pong-vacio&op=Ping", false},
+        {"nombre=cuerpo-prefijo&op=Ping", false},
+        {"nombre=http500&op=Ping", false},
+        {"nombre=wsdl-dos-puertos&op=wsdl", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.falla ? c.falla : "sin falla");
+        if (c.falla) falla(red, QByteArray(c.falla) + "&servicio=servicios");
+        CajeroGuionado cajero;
+        EXPECT_EQ(ValidaConexionConRedIxo(servicios, red.urlServicios(), lector, cajero), c.conecta);
+        ASSERT_EQ(cajero.lineas.size(), 1);
+        const QRegularExpression linea(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d - %1$")
+                                           .arg(c.conecta ? "Conexión exitosa" : "Sistema no disponible"));
+        EXPECT_TRUE(linea.match(cajero.lineas[0]).hasMatch()) << cajero.lineas[0].toStdString();
+        ASSERT_EQ(cajero.avisos.size(), c.conecta ? 0u : 1u);
+        if (!c.conecta) {
+            EXPECT_EQ(cajero.avisos[0].texto, mensaje);
+            EXPECT_EQ(cajero.avisos[0].icono, Icono::Ninguno);
+        }
+        falla(red, "nombre=ninguna");
+    }
+    // The top-up client through the same check: its Ping needs no result.
+    CajeroGuionado cajero;
+    EXPECT_TRUE(RespondePong([&] { recargas.Ping(); }, lector, cajero));
+}
