@@ -1,12 +1,42 @@
 #include "ServidorMinimo.h"
 
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 
-ServidorMinimo::ServidorMinimo(Responder responder) : responder_(std::move(responder)) {
+namespace {
+
+SSL_CTX* contextoAutofirmado() {
+    EVP_PKEY* clave = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, clave);
+    X509_NAME* nombre = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(nombre, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1,
+                               -1, 0);
+    X509_set_issuer_name(cert, nombre);
+    X509_sign(cert, clave, EVP_sha256());
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    const bool ok = SSL_CTX_use_certificate(ctx, cert) == 1 && SSL_CTX_use_PrivateKey(ctx, clave) == 1;
+    X509_free(cert);
+    EVP_PKEY_free(clave);
+    if (!ok) throw std::runtime_error("ServidorMinimo: certificado");
+    return ctx;
+}
+
+} // namespace
+
+ServidorMinimo::ServidorMinimo(Responder responder, bool tls) : responder_(std::move(responder)) {
+    if (tls) tls_ = contextoAutofirmado();
     escucha_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in dir{};
     dir.sin_family = AF_INET;
@@ -26,21 +56,11 @@ ServidorMinimo::~ServidorMinimo() {
     if (const int c = conexion_.load(); c >= 0) ::shutdown(c, SHUT_RDWR); // and a blocked recv()
     hilo_.join();
     ::close(escucha_);
+    SSL_CTX_free(static_cast<SSL_CTX*>(tls_));
 }
 
 QString ServidorMinimo::url(const char* ruta) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(puerto_).arg(QLatin1String(ruta));
-}
-
-bool ServidorMinimo::escribir(int socket, const QByteArray& datos) {
-    qsizetype hecho = 0;
-    while (hecho < datos.size()) {
-        const ssize_t n = ::send(socket, datos.constData() + hecho, static_cast<size_t>(datos.size() - hecho),
-                                 MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        hecho += n;
-    }
-    return true;
+    return QStringLiteral("%1://127.0.0.1:%2%3").arg(tls_ ? "https" : "http").arg(puerto_).arg(QLatin1String(ruta));
 }
 
 void ServidorMinimo::atender() {
@@ -48,7 +68,30 @@ void ServidorMinimo::atender() {
         const int c = ::accept4(escucha_, nullptr, nullptr, SOCK_CLOEXEC);
         if (c < 0) continue;
         conexion_ = c;
-        // Several requests may come over one connection (the client keeps it).
+        SSL* ssl = nullptr;
+        if (tls_) {
+            ssl = SSL_new(static_cast<SSL_CTX*>(tls_));
+            SSL_set_fd(ssl, c);
+            if (SSL_accept(ssl) != 1) { // the client refused our certificate
+                SSL_free(ssl);
+                conexion_ = -1;
+                ::close(c);
+                continue;
+            }
+        }
+        const Escritor escribir = [c, ssl](const QByteArray& datos) {
+            qsizetype hecho = 0;
+            while (hecho < datos.size()) {
+                const auto resto = static_cast<size_t>(datos.size() - hecho);
+                const ssize_t n = ssl ? SSL_write(ssl, datos.constData() + hecho, static_cast<int>(resto))
+                                      : ::send(c, datos.constData() + hecho, resto, MSG_NOSIGNAL);
+                if (n <= 0) return false;
+                hecho += n;
+            }
+            return true;
+        };
+        // One request per connection: the answers say "Connection: close", so a
+        // client never waits on a connection this single thread is not serving.
         QByteArray recibido;
         char buf[4096];
         for (;;) {
@@ -58,15 +101,15 @@ void ServidorMinimo::atender() {
                 const qsizetype cl = recibido.toLower().indexOf("content-length:");
                 if (cl >= 0 && cl < fin) largo = recibido.mid(cl + 15, recibido.indexOf("\r\n", cl) - cl - 15).trimmed().toLongLong();
                 if (recibido.size() >= fin + 4 + largo) {
-                    responder_(recibido.left(fin + 4 + largo), c);
-                    recibido.remove(0, fin + 4 + largo);
-                    continue;
+                    responder_(recibido.left(fin + 4 + largo), escribir);
+                    break;
                 }
             }
-            const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            const ssize_t n = ssl ? SSL_read(ssl, buf, sizeof buf) : ::recv(c, buf, sizeof buf, 0);
             if (n <= 0) break;
             recibido.append(buf, n);
         }
+        SSL_free(ssl);
         conexion_ = -1;
         ::close(c);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // A throwaway HTTP server on loopback for the transport corners the network
-// simulator does not play (huge answers). One thread, one connection at a time.
+// simulator does not play (huge answers, TLS with a certificate nobody vouches
+// for). One thread, one connection at a time.
 #include <QByteArray>
 #include <QString>
 
@@ -10,23 +11,25 @@
 
 class ServidorMinimo {
 public:
-    // Gets the request (head and body) and the socket; writes the whole answer.
-    using Responder = std::function<void(const QByteArray& peticion, int socket)>;
+    // Writes to the client; false once the client has gone.
+    using Escritor = std::function<bool(const QByteArray&)>;
+    // Gets the request (head and body); writes the whole answer.
+    using Responder = std::function<void(const QByteArray& peticion, const Escritor& escribir)>;
 
-    explicit ServidorMinimo(Responder responder);
+    // With `tls`, the server speaks https with a fresh self-signed certificate
+    // for "localhost" (so neither its issuer nor its name match 127.0.0.1).
+    explicit ServidorMinimo(Responder responder, bool tls = false);
     ~ServidorMinimo();
     ServidorMinimo(const ServidorMinimo&) = delete;
     ServidorMinimo& operator=(const ServidorMinimo&) = delete;
 
     QString url(const char* ruta) const;
 
-    // Writes everything or gives up when the client has gone; false then.
-    static bool escribir(int socket, const QByteArray& datos);
-
 private:
     void atender();
 
     Responder responder_;
+    void* tls_ = nullptr; // SSL_CTX
     int escucha_ = -1;
     int puerto_ = 0;
     std::atomic<bool> parar_{false};

@@ -16,20 +16,20 @@ QByteArray wsdl(const QString& direccion) {
     return f.readAll().replace("http://127.0.0.1:11019/znqIntegraSP/ZNQws", direccion.toUtf8());
 }
 
-void responder(int socket, const QByteArray& cuerpo) {
-    ServidorMinimo::escribir(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+void responder(const ServidorMinimo::Escritor& escribir, const QByteArray& cuerpo) {
+    escribir("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/xml\r\nContent-Length: " +
                                          QByteArray::number(cuerpo.size()) + "\r\n\r\n" + cuerpo);
 }
 
 // 50 MiB of one element's text, sent until the client hangs up.
-void responderEnorme(int socket) {
+void responderEnorme(const ServidorMinimo::Escritor& escribir) {
     constexpr qint64 total = 50LL * 1024 * 1024;
-    if (!ServidorMinimo::escribir(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+    if (!escribir("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/xml\r\nContent-Length: " +
                                               QByteArray::number(total) + "\r\n\r\n<a>"))
         return;
     const QByteArray bloque(64 * 1024, 'x');
     for (qint64 hecho = 3; hecho < total; hecho += bloque.size())
-        if (!ServidorMinimo::escribir(socket, bloque)) return;
+        if (!escribir(bloque)) return;
 }
 
 ErrorRed::Tipo tipoDeFallo(const std::function<void()>& llamada, QString* texto = nullptr) {
@@ -47,10 +47,10 @@ ErrorRed::Tipo tipoDeFallo(const std::function<void()>& llamada, QString* texto 
 
 TEST(Transporte, UnaRespuestaEnormeFallaSinGuardarla) {
     QString direccion;
-    ServidorMinimo servidor([&direccion](const QByteArray& peticion, int socket) {
-        if (peticion.startsWith("GET /grande")) responderEnorme(socket);
-        else if (peticion.startsWith("GET")) responder(socket, wsdl(direccion));
-        else responderEnorme(socket);
+    ServidorMinimo servidor([&direccion](const QByteArray& peticion, const ServidorMinimo::Escritor& escribir) {
+        if (peticion.startsWith("GET /grande")) responderEnorme(escribir);
+        else if (peticion.startsWith("GET")) responder(escribir, wsdl(direccion));
+        else responderEnorme(escribir);
     });
     direccion = servidor.url("/soap");
 
@@ -74,7 +74,7 @@ TEST(Transporte, UnaRespuestaEnormeFallaSinGuardarla) {
 TEST(Transporte, SinServidorFallaComoTransporte) {
     QString libre;
     { // a port that was free a moment ago and is closed now
-        ServidorMinimo s([](const QByteArray&, int) {});
+        ServidorMinimo s([](const QByteArray&, const ServidorMinimo::Escritor&) {});
         libre = s.url("/?wsdl");
     }
     ZNQws_recargas::IxoIntegraKORVANTE cliente;
@@ -85,4 +85,27 @@ TEST(Transporte, SinServidorFallaComoTransporte) {
         cliente.setDireccionDescripcion(direccion);
         EXPECT_THROW(cliente.Ping(), ErrorRed);
     }
+}
+
+TEST(Transporte, CertificadoDeEmisorDesconocido) {
+    // The description is fetched on a second try without the issuer check; the
+    // request itself keeps the check and fails.
+    QString direccion;
+    int posts = 0;
+    ServidorMinimo servidor(
+        [&](const QByteArray& peticion, const ServidorMinimo::Escritor& escribir) {
+            if (peticion.startsWith("GET")) return responder(escribir, wsdl(direccion));
+            ++posts;
+            responder(escribir, "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                                "<SOAP-ENV:Body><Pong/></SOAP-ENV:Body></SOAP-ENV:Envelope>");
+        },
+        true);
+    direccion = servidor.url("/soap");
+    ZNQws_recargas::IxoIntegraKORVANTE cliente;
+    cliente.setDireccionDescripcion(servidor.url("/?wsdl"));
+    QString texto;
+    EXPECT_EQ(tipoDeFallo([&] { cliente.Ping(); }, &texto), ErrorRed::Tipo::Transporte);
+    EXPECT_TRUE(texto.contains("certificate", Qt::CaseInsensitive)) << texto.toStdString();
+    EXPECT_EQ(cliente.servicio(), "ZARAROZUDAVODservice") << "the description was loaded: " << texto.toStdString();
+    EXPECT_EQ(posts, 0);
 }
