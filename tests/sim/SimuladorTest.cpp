@@ -1,0 +1,459 @@
+// The simulator itself: what the other tests rely on when they use it as the
+// network. Spoken to with plain libcurl and raw sockets, not the module's client.
+#include "SimuladorRed.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpSocket>
+#include <QXmlStreamReader>
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace {
+
+const QString NsRecargas = QStringLiteral("http://ws.redixo.cr/IXO-KORVANTE/");
+const QString NsServicios = QStringLiteral("http://ws.redixo.cr/IXO-znqIntegraSP/");
+
+struct Respuesta {
+    long estado = 0;
+    QByteArray tipo;
+    QByteArray cuerpo;
+    long conexionesNuevas = -1;
+    CURLcode rc = CURLE_OK;
+};
+
+size_t juntar(char* d, size_t t, size_t n, void* destino) {
+    static_cast<QByteArray*>(destino)->append(d, static_cast<qsizetype>(t * n));
+    return t * n;
+}
+
+// One curl handle per test, so consecutive requests may reuse the connection.
+class Http {
+public:
+    Http() : c_(curl_easy_init(), &curl_easy_cleanup) {}
+    Respuesta pedir(const QString& url, const QByteArray& cuerpo = {}, const QList<QByteArray>& cabeceras = {}) {
+        Respuesta r;
+        const QByteArray u = url.toUtf8();
+        curl_easy_setopt(c_.get(), CURLOPT_URL, u.constData());
+        curl_easy_setopt(c_.get(), CURLOPT_NOPROXY, "*");
+        curl_easy_setopt(c_.get(), CURLOPT_WRITEFUNCTION, &juntar);
+        curl_easy_setopt(c_.get(), CURLOPT_WRITEDATA, &r.cuerpo);
+        curl_easy_setopt(c_.get(), CURLOPT_TIMEOUT, 60L);
+        curl_slist* lista = nullptr;
+        for (const QByteArray& h : cabeceras) lista = curl_slist_append(lista, h.constData());
+        curl_easy_setopt(c_.get(), CURLOPT_HTTPHEADER, lista);
+        if (cuerpo.isNull()) {
+            curl_easy_setopt(c_.get(), CURLOPT_HTTPGET, 1L);
+        } else {
+            curl_easy_setopt(c_.get(), CURLOPT_POSTFIELDS, cuerpo.constData());
+            curl_easy_setopt(c_.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(cuerpo.size()));
+        }
+        r.rc = curl_easy_perform(c_.get());
+        curl_slist_free_all(lista);
+        curl_easy_getinfo(c_.get(), CURLINFO_RESPONSE_CODE, &r.estado);
+        char* tipo = nullptr;
+        curl_easy_getinfo(c_.get(), CURLINFO_CONTENT_TYPE, &tipo);
+        r.tipo = tipo ? QByteArray(tipo) : QByteArray();
+        curl_easy_getinfo(c_.get(), CURLINFO_NUM_CONNECTS, &r.conexionesNuevas);
+        return r;
+    }
+
+private:
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> c_;
+};
+
+QByteArray sobre(const QString& operacion, const QString& ns, const QString& interior = {}) {
+    return QStringLiteral("<?xml version=\"1.0\"?>\n<SOAP-ENV:Envelope "
+                          "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                          "<SOAP-ENV:Body><%1 xmlns=\"%2\">%3</%1></SOAP-ENV:Body></SOAP-ENV:Envelope>")
+        .arg(operacion, ns, interior)
+        .toUtf8();
+}
+
+QString seguridad(const QString& elemento, const QString& clave = QStringLiteral("Ixó-2014")) {
+    return QStringLiteral("<%1><Entidad>1001</Entidad><Usuario>cajero.demo</Usuario><Clave>%2</Clave></%1>")
+        .arg(elemento, clave);
+}
+
+// Texts of every element of that local name, in document order.
+QStringList textos(const QByteArray& xml, const QString& nombre) {
+    QStringList r;
+    QXmlStreamReader x(xml);
+    while (!x.atEnd()) {
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == nombre)
+            r << x.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    return r;
+}
+QString texto(const QByteArray& xml, const QString& nombre) {
+    const QStringList t = textos(xml, nombre);
+    return t.isEmpty() ? QStringLiteral("<ausente>") : t.first();
+}
+
+// The qualified name of the first element below the SOAP body, as written.
+QString primeroEnCuerpo(const QByteArray& xml) {
+    QXmlStreamReader x(xml);
+    bool enCuerpo = false;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement) continue;
+        if (enCuerpo) return x.qualifiedName().toString();
+        enCuerpo = x.name() == QLatin1String("Body");
+    }
+    return {};
+}
+
+class Simulador : public testing::Test {
+protected:
+    Respuesta soap(const QString& servicio, const QString& op, const QString& interior = {}) {
+        const QString ns = servicio == QLatin1String("recargas") ? NsRecargas : NsServicios;
+        const QString interfaz = servicio == QLatin1String("recargas") ? QStringLiteral("IxoIntegraKORVANTE")
+                                                                       : QStringLiteral("ZARAROZUDAVOD");
+        return http.pedir(sim.base() + QLatin1Char('/') + servicio, sobre(op, ns, interior),
+                          {"Content-Type: text/xml", "SOAPAction: \"urn:" + interfaz.toUtf8() + "#" + op.toUtf8() + "\""});
+    }
+    Respuesta recarga(const QString& operacion, const QString& telefono, const QString& monto,
+                      const QString& documento, const QString& clave = QStringLiteral("Ixó-2014")) {
+        return soap(QStringLiteral("recargas"), QStringLiteral("ProcesoGeneral"),
+                    seguridad(QStringLiteral("Seguridad"), clave) +
+                        QStringLiteral("<Transaccion><Operacion>%1</Operacion><Servicio>1</Servicio>"
+                                       "<Telefono>%2</Telefono><Monto>%3</Monto><Vendedor>ANA</Vendedor>"
+                                       "<Documento>%4</Documento><Fecha>05/03/2014</Fecha><Latitud/><Longitud/>"
+                                       "</Transaccion>")
+                            .arg(operacion, telefono, monto, documento));
+    }
+    Respuesta consulta(const QString& servicio, const QString& tipo, const QString& llave) {
+        return soap(QStringLiteral("servicios"), QStringLiteral("ConsultarServicio"),
+                    QStringLiteral("<InfoServicio><Servicio>%1</Servicio><TipoLlave>%2</TipoLlave><Llave>%3</Llave>"
+                                   "<Adicionales xmlns=\"\" xsi:nil=\"true\"/></InfoServicio>")
+                            .arg(servicio, tipo, llave) +
+                        seguridad(QStringLiteral("InfoSeguridad")) + QStringLiteral("<znqRef></znqRef>"));
+    }
+    Respuesta pago(const QString& llave, const QString& llavePago, const QString& total) {
+        return soap(QStringLiteral("servicios"), QStringLiteral("PagarServicio"),
+                    QStringLiteral("<InfoServicio><Servicio>25</Servicio><TipoLlave>7</TipoLlave><Llave>%1</Llave>"
+                                   "<Identificador/><LlavePago>%2</LlavePago><TotalPago>%3</TotalPago><Referencia/>"
+                                   "</InfoServicio>")
+                            .arg(llave, llavePago, total) +
+                        seguridad(QStringLiteral("InfoSeguridad")));
+    }
+    Respuesta reversion(const QString& llave, const QString& referencia) {
+        return soap(QStringLiteral("servicios"), QStringLiteral("ReversarServicio"),
+                    QStringLiteral("<InfoServicio><Llave>%1</Llave><Servicio>25</Servicio><Referencia>%2</Referencia>"
+                                   "</InfoServicio>")
+                            .arg(llave, referencia) +
+                        seguridad(QStringLiteral("InfoSeguridad")));
+    }
+    Respuesta reconsulta(const QString& servicio, const QString& referencia) {
+        return soap(QStringLiteral("servicios"), QStringLiteral("ReconsultaServicio"),
+                    QStringLiteral("<Servicio>%1</Servicio><Referencia>%2</Referencia>").arg(servicio, referencia) +
+                        seguridad(QStringLiteral("InfoSeguridad")));
+    }
+
+    SimuladorRed sim;
+    Http http;
+};
+
+TEST_F(Simulador, DescripcionesApuntanAlSimulador) {
+    const struct {
+        const char* ruta;
+        QString ns, servicio, puerto, accionPing;
+        int operaciones;
+    } casos[] = {
+        {"recargas", NsRecargas, "IxoIntegraKORVANTEservice", "IxoIntegraKORVANTEPort", "urn:IxoIntegraKORVANTE#Ping", 2},
+        {"servicios", NsServicios, "ZARAROZUDAVODservice", "Varu", "urn:ZARAROZUDAVOD#Ping", 7},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ruta);
+        const Respuesta r = http.pedir(sim.base() + "/" + c.ruta + "?wsdl");
+        ASSERT_EQ(r.estado, 200);
+        QXmlStreamReader x(r.cuerpo);
+        QStringList servicios, puertos, direcciones, acciones;
+        QString tns;
+        while (!x.atEnd()) {
+            if (x.readNext() != QXmlStreamReader::StartElement) continue;
+            const auto a = x.attributes();
+            if (x.name() == QLatin1String("definitions")) tns = a.value("targetNamespace").toString();
+            if (x.name() == QLatin1String("service")) servicios << a.value("name").toString();
+            if (x.name() == QLatin1String("port")) puertos << a.value("name").toString();
+            if (x.name() == QLatin1String("address")) direcciones << a.value("location").toString();
+            if (x.name() == QLatin1String("operation") && a.hasAttribute("soapAction"))
+                acciones << a.value("soapAction").toString();
+        }
+        ASSERT_FALSE(x.hasError()) << x.errorString().toStdString();
+        EXPECT_EQ(tns, c.ns);
+        EXPECT_EQ(servicios, QStringList{c.servicio});
+        EXPECT_EQ(puertos, QStringList{c.puerto});
+        EXPECT_EQ(direcciones, QStringList{sim.base() + "/" + c.ruta});
+        EXPECT_EQ(acciones.size(), c.operaciones);
+        EXPECT_TRUE(acciones.contains(c.accionPing));
+    }
+}
+
+TEST_F(Simulador, PingContestaPongPrimeroEnElCuerpoYReusaLaConexion) {
+    const Respuesta a = soap(QStringLiteral("recargas"), QStringLiteral("Ping"));
+    const Respuesta b = soap(QStringLiteral("servicios"), QStringLiteral("Ping"));
+    EXPECT_EQ(a.estado, 200);
+    EXPECT_EQ(primeroEnCuerpo(a.cuerpo), "Pong");
+    EXPECT_EQ(primeroEnCuerpo(b.cuerpo), "Pong");
+    EXPECT_TRUE(a.cuerpo.contains("<SOAP-ENV:Body>"));
+    EXPECT_EQ(textos(b.cuerpo, "Result"), QStringList{"Pong"});
+    EXPECT_EQ(b.conexionesNuevas, 0) << "keep-alive: the second request must reuse the connection";
+    EXPECT_TRUE(a.tipo.startsWith("text/xml"));
+}
+
+TEST_F(Simulador, RecargasSegunElTelefono) {
+    const struct {
+        const char* telefono;
+        const char* estado; // "<ausente>": no RecargaEstado element
+        const char* codigo;
+    } casos[] = {
+        {"88881234", "2", "00"}, {"88880005", "5", "05"}, {"88880099", "99", "99"}, {"88880000", "<ausente>", "00"}};
+    int documento = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.telefono);
+        const Respuesta r = recarga("Recarga", c.telefono, "1000", QString::number(documento++));
+        EXPECT_EQ(texto(r.cuerpo, "RecargaEstado"), c.estado);
+        EXPECT_EQ(texto(r.cuerpo, "ErrorCodigo"), c.codigo);
+        EXPECT_EQ(textos(r.cuerpo, "Saldo").size(), 1);
+    }
+    // Only the applied top-up took money from the balance.
+    EXPECT_EQ(texto(recarga("Saldo", "", "0", "0").cuerpo, "Saldo"), "249000.00");
+    // A top-up left unverified reads as applied when re-queried.
+    const Respuesta re = recarga("Reconsulta", "88880099", "0", "3");
+    EXPECT_EQ(texto(re.cuerpo, "RecargaEstado"), "2");
+    EXPECT_EQ(texto(re.cuerpo, "Telefono"), "88880099");
+    EXPECT_EQ(texto(recarga("Reconsulta", "", "0", "424242").cuerpo, "ErrorCodigo"), "20");
+    EXPECT_EQ(texto(recarga("Recarga", "88881234", "99", "9").cuerpo, "ErrorCodigo"), "03");
+    EXPECT_EQ(texto(recarga("Recarga", "88881234", "1000", "10", "otra").cuerpo, "ErrorCodigo"), "10");
+}
+
+TEST_F(Simulador, UnaFacturaSePagaSeReconsultaYSeReversaUnaVez) {
+    const Respuesta c = consulta("25", "7", "22223333");
+    EXPECT_EQ(texto(c.cuerpo, "ErrorCodigo"), "00");
+    // valornodo takes the first element of a name: the customer's must lead.
+    EXPECT_EQ(texto(c.cuerpo, "Nombre"), "MARIA RODRIGUEZ SOTO");
+    EXPECT_EQ(texto(c.cuerpo, "Monto"), "12500.00");
+    EXPECT_EQ(texto(c.cuerpo, "LlavePago"), "25-22223333-201403");
+    EXPECT_TRUE(textos(c.cuerpo, "Nombre").contains("periodo"));
+
+    EXPECT_EQ(texto(pago("22223333", "25-22223333-201403", "12000.00").cuerpo, "ErrorCodigo"), "11");
+    const Respuesta p = pago("22223333", "25-22223333-201403", "12500");
+    EXPECT_EQ(texto(p.cuerpo, "ErrorCodigo"), "00");
+    const QString ref = texto(p.cuerpo, "Referencia");
+    EXPECT_EQ(ref, "700001");
+    EXPECT_EQ(texto(p.cuerpo, "Comision"), "150.00");
+    EXPECT_TRUE(textos(p.cuerpo, "Nombre").contains("numerorecibo"));
+    EXPECT_EQ(texto(consulta("25", "7", "22223333").cuerpo, "ErrorCodigo"), "08");
+    EXPECT_EQ(texto(pago("22223333", "25-22223333-201403", "12500").cuerpo, "ErrorCodigo"), "09");
+
+    const Respuesta rc = reconsulta("25", ref);
+    EXPECT_EQ(texto(rc.cuerpo, "ErrorCodigo"), "00");
+    EXPECT_EQ(texto(rc.cuerpo, "Referencia"), ref);
+    EXPECT_EQ(texto(rc.cuerpo, "Referencia2"), "<ausente>");
+    EXPECT_EQ(texto(rc.cuerpo, "Estado"), "Aplicado");
+
+    EXPECT_EQ(texto(reversion("22223333", ref).cuerpo, "ErrorCodigo"), "00");
+    EXPECT_EQ(texto(reversion("22223333", ref).cuerpo, "ErrorCodigo"), "14");
+    EXPECT_EQ(texto(reconsulta("25", ref).cuerpo, "Estado"), "Reversado");
+    EXPECT_EQ(texto(consulta("25", "7", "22223333").cuerpo, "ErrorCodigo"), "00") << "pending again";
+    EXPECT_EQ(texto(reversion("22223333", "123").cuerpo, "ErrorCodigo"), "15");
+
+    sim.reiniciar();
+    EXPECT_EQ(texto(reconsulta("25", ref).cuerpo, "ErrorCodigo"), "15");
+    EXPECT_EQ(texto(reconsulta("25", "600001").cuerpo, "ErrorCodigo"), "00");
+}
+
+TEST_F(Simulador, ConsultasQueNoEncuentranFactura) {
+    const struct {
+        const char *servicio, *tipo, *llave, *codigo;
+    } casos[] = {{"25", "7", "20000000", "07"}, {"25", "7", "22225555", "08"}, {"25", "7", "22226666", "12"},
+                 {"25", "", "22223333", "00"}, {"27", "5", "1234567", "00"}, {"27", "3", "1234567", "07"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.llave);
+        EXPECT_EQ(texto(consulta(c.servicio, c.tipo, c.llave).cuerpo, "ErrorCodigo"), c.codigo);
+    }
+}
+
+TEST_F(Simulador, RechazaLoQueNoEsDelServicio) {
+    const QByteArray ping = sobre(QStringLiteral("Ping"), NsRecargas);
+    const struct {
+        const char* caso;
+        QByteArray cuerpo;
+        QList<QByteArray> cabeceras;
+    } casos[] = {
+        {"sin SOAPAction", ping, {"Content-Type: text/xml"}},
+        {"acción por defecto", ping, {"Content-Type: text/xml", "SOAPAction: \"" + NsRecargas.toUtf8() + "Ping\""}},
+        {"acción sin comillas", ping, {"Content-Type: text/xml", "SOAPAction: urn:IxoIntegraKORVANTE#Ping"}},
+        {"otro espacio de nombres", sobre(QStringLiteral("Ping"), NsServicios),
+         {"Content-Type: text/xml", "SOAPAction: \"urn:IxoIntegraKORVANTE#Ping\""}},
+        {"no es XML", "<SOAP-ENV:Envelope", {"Content-Type: text/xml", "SOAPAction: \"urn:IxoIntegraKORVANTE#Ping\""}},
+        {"otra operación", sobre(QStringLiteral("ConsultarServicio"), NsRecargas),
+         {"Content-Type: text/xml", "SOAPAction: \"urn:IxoIntegraKORVANTE#ConsultarServicio\""}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const Respuesta r = http.pedir(sim.base() + "/recargas", c.cuerpo, c.cabeceras);
+        EXPECT_EQ(r.estado, 500);
+        EXPECT_EQ(texto(r.cuerpo, "faultcode"), "SOAP-ENV:Client");
+    }
+}
+
+TEST_F(Simulador, FallasInyectadas) {
+    const struct {
+        const char* nombre;
+        QMap<QString, QString> parametros;
+        long estado;
+        const char* tipo;
+        std::function<void(const QByteArray&)> revisar;
+    } casos[] = {
+        {"http500", {}, 500, "text/xml", [](const QByteArray& b) { EXPECT_EQ(texto(b, "faultcode"), "SOAP-ENV:Server"); }},
+        {"fallo-soap", {}, 200, "text/xml", [](const QByteArray& b) { EXPECT_NE(texto(b, "faultstring"), "<ausente>"); }},
+        {"http-estado", {{"codigo", "502"}}, 502, "text/xml", nullptr},
+        {"html", {}, 200, "text/html", nullptr},
+        {"texto-plano", {}, 200, "text/plain", nullptr},
+        {"vacio", {}, 200, "text/xml", [](const QByteArray& b) { EXPECT_TRUE(b.isEmpty()); }},
+        {"xml-malo", {}, 200, "text/xml",
+         [](const QByteArray& b) {
+             QXmlStreamReader x(b);
+             while (!x.atEnd()) x.readNext();
+             EXPECT_TRUE(x.hasError());
+         }},
+        {"pong-prefijo", {}, 200, "text/xml", [](const QByteArray& b) { EXPECT_EQ(primeroEnCuerpo(b), "ns1:Pong"); }},
+        {"pong-otro", {}, 200, "text/xml", [](const QByteArray& b) { EXPECT_EQ(primeroEnCuerpo(b), "Ping"); }},
+        {"pong-vacio", {}, 200, "text/xml", [](const QByteArray& b) { EXPECT_TRUE(textos(b, "Result").isEmpty()); }},
+        {"cuerpo-prefijo", {}, 200, "text/xml", [](const QByteArray& b) { EXPECT_TRUE(b.contains("<soap:Body>")); }},
+        {"lento", {{"ms", "50"}}, 200, "text/xml", [](const QByteArray& b) { EXPECT_EQ(primeroEnCuerpo(b), "Pong"); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sim.falla(c.nombre, QStringLiteral("Ping"), c.parametros);
+        const Respuesta r = soap(QStringLiteral("servicios"), QStringLiteral("Ping"));
+        EXPECT_EQ(r.estado, c.estado);
+        EXPECT_TRUE(r.tipo.startsWith(c.tipo)) << r.tipo.toStdString();
+        if (c.revisar) c.revisar(r.cuerpo);
+        // The fault served one request; the next one is normal again.
+        EXPECT_EQ(primeroEnCuerpo(soap(QStringLiteral("servicios"), QStringLiteral("Ping")).cuerpo), "Pong");
+    }
+    // On a fresh connection: libcurl resends once, on a new connection, a
+    // request whose reused connection closed without an answer.
+    sim.falla(QStringLiteral("cortar"));
+    Http otra;
+    EXPECT_NE(otra.pedir(sim.base() + "/recargas", sobre(QStringLiteral("Ping"), NsRecargas),
+                         {"Content-Type: text/xml", "SOAPAction: \"urn:IxoIntegraKORVANTE#Ping\""})
+                  .rc,
+              CURLE_OK);
+    EXPECT_EQ(soap(QStringLiteral("recargas"), QStringLiteral("Ping")).estado, 200);
+}
+
+TEST_F(Simulador, FallasSobreLosElementos) {
+    sim.falla(QStringLiteral("duplicado"), QStringLiteral("ProcesoGeneral"), {{"valor", ""}});
+    EXPECT_EQ(textos(recarga("Recarga", "88881234", "1000", "1").cuerpo, "ErrorDes"),
+              (QStringList{"Recarga aplicada", ""}));
+    sim.falla(QStringLiteral("no-numerico"), QStringLiteral("ProcesoGeneral"));
+    const Respuesta n = recarga("Recarga", "88881234", "1000", "2");
+    EXPECT_EQ(texto(n.cuerpo, "Saldo"), "12a");
+    EXPECT_EQ(texto(n.cuerpo, "RecargaEstado"), "12a");
+    sim.falla(QStringLiteral("sin-elementos"), QStringLiteral("ProcesoGeneral"), {{"elementos", "Saldo,Recibo"}});
+    const Respuesta s = recarga("Recarga", "88881234", "1000", "3");
+    EXPECT_EQ(texto(s.cuerpo, "Saldo"), "<ausente>");
+    EXPECT_EQ(texto(s.cuerpo, "Recibo"), "<ausente>");
+    EXPECT_EQ(texto(s.cuerpo, "ErrorCodigo"), "00");
+    // A fault aimed at one operation leaves the others alone, and veces=0 stays.
+    sim.falla(QStringLiteral("http500"), QStringLiteral("wsdl"), {{"veces", "0"}});
+    EXPECT_EQ(soap(QStringLiteral("recargas"), QStringLiteral("Ping")).estado, 200);
+    EXPECT_EQ(http.pedir(sim.urlRecargas()).estado, 500);
+    EXPECT_EQ(http.pedir(sim.urlServicios()).estado, 500);
+    sim.sinFallas();
+    EXPECT_EQ(http.pedir(sim.urlRecargas()).estado, 200);
+    // Faults the data file attaches to a key: the query works, the payment fails.
+    EXPECT_EQ(consulta("25", "7", "22227777").estado, 200);
+    EXPECT_EQ(pago("22227777", "25-22227777-201403", "6400.00").estado, 500);
+}
+
+TEST_F(Simulador, LasDescripcionesDefectuosas) {
+    const struct {
+        const char* nombre;
+        int servicios, puertos, direcciones, acciones;
+    } casos[] = {{"wsdl-dos-servicios", 2, 2, 2, 2}, {"wsdl-dos-puertos", 1, 2, 2, 2},
+                 {"wsdl-sin-direccion", 1, 1, 0, 2}, {"wsdl-sin-accion", 1, 1, 1, 0}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sim.falla(c.nombre, QStringLiteral("wsdl"));
+        const QByteArray w = http.pedir(sim.urlRecargas()).cuerpo;
+        EXPECT_EQ(w.count("<service "), c.servicios);
+        EXPECT_EQ(w.count("<port "), c.puertos);
+        EXPECT_EQ(w.count("<soap:address "), c.direcciones);
+        EXPECT_EQ(w.count("soapAction="), c.acciones);
+    }
+}
+
+TEST_F(Simulador, AnotaCadaPeticionConCabecerasYCuerpo) {
+    http.pedir(sim.urlServicios());
+    consulta("25", "7", "22223333");
+    const QJsonArray log = sim.peticiones();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0].toObject().value("operacion").toString(), "wsdl");
+    const QJsonObject c = sim.ultima(QStringLiteral("ConsultarServicio"));
+    EXPECT_EQ(c.value("metodo").toString(), "POST");
+    EXPECT_EQ(c.value("ruta").toString(), "/servicios");
+    EXPECT_TRUE(c.value("cuerpo").toString().contains(QStringLiteral("<Clave>Ixó-2014</Clave>")));
+    bool accion = false;
+    for (const QJsonValue& h : c.value("cabeceras").toArray())
+        accion |= h.toArray()[0].toString() == "SOAPAction" &&
+                  h.toArray()[1].toString() == "\"urn:ZARAROZUDAVOD#ConsultarServicio\"";
+    EXPECT_TRUE(accion);
+    EXPECT_TRUE(sim.registro().contains(QStringLiteral("POST /servicios HTTP/1.1")));
+    sim.borrarLog();
+    EXPECT_TRUE(sim.peticiones().isEmpty());
+}
+
+// Garbage must never take the network down for the next test.
+TEST_F(Simulador, SobreviveAPeticionesMalFormadas) {
+    const QByteArray basura[] = {
+        "\r\n\r\n",
+        "GET\r\n\r\n",
+        "GET / HTTP/2.0\r\n\r\n",
+        "POST /recargas HTTP/1.1\r\nContent-Length: -5\r\n\r\n",
+        "POST /recargas HTTP/1.1\r\nContent-Length: 12x\r\n\r\n",
+        "POST /recargas HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n",
+        "POST /recargas HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+        "POST /recargas HTTP/1.1\r\nsin dos puntos\r\n\r\n",
+        "POST /recargas HTTP/1.1\r\nContent-Length: 100\r\n\r\n<SOAP-ENV:Env", // then closes
+        "GET /" + QByteArray(70000, 'a') + " HTTP/1.1\r\n\r\n",
+        "POST /recargas HTTP/1.1\r\nContent-Length: 9\r\nContent-Type: text/xml\r\n\r\n\x00\xff\xfe<a>\x01\x02",
+    };
+    for (const QByteArray& b : basura) {
+        SCOPED_TRACE(b.left(60).toStdString());
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), sim.puerto());
+        ASSERT_TRUE(s.waitForConnected(30000));
+        s.write(b);
+        s.waitForBytesWritten(30000);
+        s.waitForReadyRead(200); // a bad request gets its 400 at once; a cut body gets nothing
+        s.abort();
+    }
+    EXPECT_EQ(primeroEnCuerpo(soap(QStringLiteral("recargas"), QStringLiteral("Ping")).cuerpo), "Pong");
+}
+
+TEST_F(Simulador, AtiendePeticionesEncadenadasEnUnaConexion) {
+    const QByteArray cuerpo = sobre(QStringLiteral("Ping"), NsRecargas);
+    const QByteArray una = "POST /recargas HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\n"
+                           "SOAPAction: \"urn:IxoIntegraKORVANTE#Ping\"\r\nContent-Length: " +
+                           QByteArray::number(cuerpo.size()) + "\r\n\r\n" + cuerpo;
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), sim.puerto());
+    ASSERT_TRUE(s.waitForConnected(30000));
+    s.write(una + una + "GET /servicios?wsdl HTTP/1.1\r\nConnection: close\r\n\r\n");
+    QByteArray todo;
+    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(30000)) todo += s.readAll();
+    todo += s.readAll();
+    EXPECT_EQ(todo.count("HTTP/1.1 200 OK"), 3);
+    EXPECT_EQ(todo.count("<Pong"), 2);
+    EXPECT_TRUE(todo.contains("Connection: close"));
+}
+
+} // namespace
