@@ -3,6 +3,7 @@
 // a currency type. No binary floating point anywhere money flows.
 #include "FormatoRegional.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QStringView>
 #include <compare>
@@ -45,3 +46,5 @@ private:
     constexpr explicit Dinero(std::int64_t v) : v_(v) {}
     std::int64_t v_ = 0;
 };
+
+Q_DECLARE_METATYPE(Dinero)

@@ -119,6 +119,7 @@ private:
     std::vector<bool> asignada_;
     QVariantHash claveOriginal_;
     std::vector<ColumnaTabla> metaTabla_;
+    std::vector<QString> defectos_;
     QStringList calculadas_;
     std::function<void(const ConjuntoDatos&, Fila&)> calcular_;
     std::function<void(ConjuntoDatos&)> despues_;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 class Transaccion;
 class Sentencia;
@@ -40,4 +41,7 @@ private:
     QString sql_;
     std::unique_ptr<Sentencia> sentencia_;
     QVariantHash parametros_;
+    std::vector<QVariant> fila_;
+    bool activa_ = false;
+    bool fin_ = true;
 };

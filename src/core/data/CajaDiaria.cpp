@@ -1,0 +1,118 @@
+#include "CajaDiaria.h"
+
+#include "TRDatos.h"
+#include "Terminal.h"
+#include "common/Cajero.h"
+#include "common/Errores.h"
+
+namespace {
+constexpr int kLargoComprobante = 12; // CAJA_DIARIA.COMPROBANTE
+
+// What goes into, and is searched in, COMPROBANTE. A reference longer than the
+// column cannot be stored whole; its last twelve characters are kept, both when
+// the payment is booked and when its entry is looked up for a reversal, so the
+// link holds. The end of the network's references is their distinctive part
+// (running numbers); the whole reference stays in the concept text.
+QString ComprobanteCaja(const QString& referencia) {
+    return ReferenciaCaja(referencia).right(kLargoComprobante);
+}
+
+QString conceptoPago(int codServicio, const QString& llave, const QString& referencia) {
+    const QString cola = llave + QStringLiteral(",") + QStringLiteral(" Referencia: ") + ReferenciaCaja(referencia);
+    if (codServicio == 25) return QStringLiteral("Servicio Publico Red Ixo, Telefonia: ") + cola;
+    if (codServicio == 27) return QStringLiteral("Servicio Publico Red Ixo, Electricidad: ") + cola;
+    return {};
+}
+
+void buscarPago(TRDatos& datos, const QString& referencia) {
+    datos.TCaja_Diaria.cerrar();
+    datos.TCaja_Diaria.setSelect(
+        QStringLiteral("select * from CAJA_DIARIA where (CODIGO_MOVIMIENTO = 9) and (COMPROBANTE = :comp)"));
+    datos.TCaja_Diaria.setParametro(QStringLiteral("comp"), ComprobanteCaja(referencia));
+    datos.TCaja_Diaria.abrir();
+}
+} // namespace
+
+QString ReferenciaCaja(const QString& referencia) {
+    if (referencia.size() >= kLargoComprobante) return referencia;
+    return QString(kLargoComprobante - referencia.size(), QLatin1Char('0')) + referencia;
+}
+
+void CajaDiaria::GuardarMovimientoCajaDiaria(qint64 monto, const QString& telefono, qint64 comprobante) {
+    ConjuntoDatos& caja = datos_.TCaja_Diaria;
+    // The seller is looked up first: it uses the read statement, and a failure
+    // there must not leave a half-filled entry behind.
+    ObtenerVendedor(datos_, terminal_);
+    caja.agregar();
+    try {
+        caja.asignar(QStringLiteral("IMPORTE_EFECTIVO"), QVariant::fromValue(Dinero::desdeColones(monto)));
+        caja.asignar(QStringLiteral("CONCEPTO"), QStringLiteral("Recarga Red Ixo, telefono: ") + telefono +
+                                                     QStringLiteral(",") + QStringLiteral(" Nº Comprobante: ") +
+                                                     QString::number(comprobante));
+        caja.asignar(QStringLiteral("CODIGO_MOVIMIENTO"), 8);
+        caja.asignar(QStringLiteral("USUARIO"), terminal_.UsuarioLogueado);
+        caja.asignar(QStringLiteral("COMPROBANTE"), QString::number(comprobante));
+        caja.asignar(QStringLiteral("NRO_CAJA"), datos_.TPuertos.valor(QStringLiteral("NRO_CAJA")));
+        caja.asignar(QStringLiteral("NOMBRE_VENDEDOR"), terminal_.NombreVendedor);
+        caja.asignar(QStringLiteral("COD_VENDEDOR"), terminal_.CodVendedor);
+        caja.publicar();
+    } catch (...) {
+        caja.cancelar();
+        throw;
+    }
+}
+
+void CajaDiaria::GuardaServPublicosCajaDiaria(int codServicio, const QString& referencia, Dinero monto,
+                                              const QString& llave) {
+    ConjuntoDatos& caja = datos_.TCaja_Diaria;
+    ObtenerVendedor(datos_, terminal_);
+    caja.agregar();
+    try {
+        caja.asignar(QStringLiteral("IMPORTE_EFECTIVO"), QVariant::fromValue(monto));
+        const QString concepto = conceptoPago(codServicio, llave, referencia);
+        if (!concepto.isEmpty()) caja.asignar(QStringLiteral("CONCEPTO"), concepto);
+        caja.asignar(QStringLiteral("CODIGO_MOVIMIENTO"), 9);
+        caja.asignar(QStringLiteral("USUARIO"), terminal_.UsuarioLogueado);
+        caja.asignar(QStringLiteral("COMPROBANTE"), ComprobanteCaja(referencia));
+        caja.asignar(QStringLiteral("NRO_CAJA"), datos_.TPuertos.valor(QStringLiteral("NRO_CAJA")));
+        caja.asignar(QStringLiteral("NOMBRE_VENDEDOR"), terminal_.NombreVendedor);
+        caja.asignar(QStringLiteral("COD_VENDEDOR"), terminal_.CodVendedor);
+        caja.publicar();
+    } catch (...) {
+        caja.cancelar();
+        throw;
+    }
+}
+
+bool CajaDiaria::ExisteReciboEnCajaDiaria(const QString& referencia) {
+    buscarPago(datos_, referencia);
+    if (datos_.TCaja_Diaria.valor(QStringLiteral("FECHA_HORA")).isNull()) {
+        cajero_.aviso(Icono::Error, QStringLiteral("Registro No Disponible"),
+                      QStringLiteral("El recibo seleccionado no se encuentra en caja diaria, la transacción no "
+                                     "puede ser realizada."));
+        return false;
+    }
+    return true;
+}
+
+void CajaDiaria::ModificaRegistroEnCajaDiaria(int codServicio, const QString& referencia, const QString& llave) {
+    buscarPago(datos_, referencia);
+    ConjuntoDatos& caja = datos_.TCaja_Diaria;
+    // Checked just before by ExisteReciboEnCajaDiaria; if the entry went away in
+    // between, nothing is added in its place.
+    if (caja.fin())
+        throw ErrorBaseDatos(QStringLiteral("El movimiento de caja diaria de la referencia %1 ya no existe; "
+                                            "no se pudo anular en caja.")
+                                 .arg(ReferenciaCaja(referencia)));
+    caja.editar();
+    try {
+        caja.asignar(QStringLiteral("IMPORTE_EFECTIVO"), QVariant::fromValue(Dinero()));
+        const QString concepto = conceptoPago(codServicio, llave, referencia);
+        if (!concepto.isEmpty())
+            caja.asignar(QStringLiteral("CONCEPTO"), QStringLiteral("Reversion - ") + concepto);
+        caja.publicar();
+    } catch (...) {
+        caja.cancelar();
+        throw;
+    }
+}

@@ -1,0 +1,319 @@
+#include "ConjuntoDatos.h"
+
+#include "Sentencia.h"
+#include "Transaccion.h"
+#include "common/Dinero.h"
+
+#include <QDateTime>
+
+ConjuntoDatos::ConjuntoDatos(QString nombre, const Tabla& tabla, Transaccion& lee, Transaccion& graba,
+                             QObject* parent)
+    : QObject(parent), nombre_(std::move(nombre)), tabla_(tabla), lee_(lee), graba_(graba),
+      select_(tabla.sqlSelect()) {}
+
+ConjuntoDatos::~ConjuntoDatos() = default;
+
+void ConjuntoDatos::setCalculadas(QStringList nombres, std::function<void(const ConjuntoDatos&, Fila&)> calcular) {
+    calculadas_ = std::move(nombres);
+    for (auto& n : calculadas_) n = n.toUpper();
+    calcular_ = std::move(calcular);
+}
+
+void ConjuntoDatos::setSelect(const QString& sql) {
+    select_ = sql;
+    parametros_.clear();
+}
+
+void ConjuntoDatos::setParametro(const QString& nombre, const QVariant& valor) {
+    parametros_[nombre.toUpper()] = valor;
+}
+
+void ConjuntoDatos::abrir() {
+    if (activo()) return;
+    auto cursor = std::make_unique<Sentencia>(lee_, select_);
+    cursor->abrirCursor(parametros_);
+    cursor_ = std::move(cursor);
+    agotado_ = false;
+    columnasServidor_ = cursor_->columnas();
+    columnas_ = columnasServidor_ + calculadas_;
+    filas_.clear();
+    estado_ = Estado::Navegando;
+    leerMas(1);
+    actual_ = filas_.empty() ? -1 : 0;
+    emit abierto();
+    emit filaActualCambiada(actual_);
+}
+
+void ConjuntoDatos::cerrar() {
+    if (!activo()) return;
+    buffer_.clear();
+    asignada_.clear();
+    filas_.clear();
+    actual_ = -1;
+    estado_ = Estado::Cerrado;
+    agotado_ = true;
+    auto cursor = std::move(cursor_);
+    emit cerrado();
+    if (cursor) cursor->cerrarCursor();
+}
+
+bool ConjuntoDatos::todoLeido() const { return agotado_; }
+
+int ConjuntoDatos::leerMas(int cuantas) {
+    if (!cursor_ || agotado_) return 0;
+    const int antes = filasLeidas();
+    Fila fila;
+    for (int i = 0; i < cuantas; ++i) {
+        if (!cursor_->siguiente(fila)) {
+            agotado_ = true;
+            break;
+        }
+        if (!calculadas_.isEmpty()) {
+            fila.resize(size_t(columnas_.size()));
+            if (calcular_) calcular_(*this, fila);
+        }
+        filas_.push_back(std::move(fila));
+        fila = Fila();
+    }
+    const int llegaron = filasLeidas() - antes;
+    if (llegaron > 0) emit filasNuevas(antes, filasLeidas() - 1);
+    return llegaron;
+}
+
+void ConjuntoDatos::asegurarFila(int fila) {
+    if (fila >= filasLeidas()) leerMas(fila - filasLeidas() + 1);
+}
+
+bool ConjuntoDatos::vacio() const { return filas_.empty(); }
+bool ConjuntoDatos::fin() const { return actual_ < 0 || actual_ >= filasLeidas(); }
+
+void ConjuntoDatos::primero() { irA(0); }
+
+void ConjuntoDatos::siguiente() { irA(actual_ + 1); }
+
+void ConjuntoDatos::irA(int fila) {
+    if (!activo()) return;
+    if (estado_ == Estado::Agregando || estado_ == Estado::Editando) cancelar();
+    asegurarFila(fila);
+    actual_ = fila < filasLeidas() ? qMax(fila, 0) : filasLeidas();
+    if (filas_.empty()) actual_ = -1;
+    emit filaActualCambiada(actual_);
+}
+
+int ConjuntoDatos::indiceColumna(const QString& columna) const {
+    return int(columnas_.indexOf(columna.toUpper()));
+}
+
+QVariant ConjuntoDatos::valor(const QString& columna) const {
+    if (estado_ == Estado::Agregando || estado_ == Estado::Editando) {
+        const qsizetype i = tabla_.columnas.indexOf(columna.toUpper());
+        if (i >= 0) return buffer_[size_t(i)];
+    }
+    const int i = indiceColumna(columna);
+    if (i < 0) throw ErrorBaseDatos(QStringLiteral("%1: la columna %2 no existe").arg(nombre_, columna));
+    if (fin()) return {};
+    return filas_[size_t(actual_)][size_t(i)];
+}
+
+QVariant ConjuntoDatos::valorEn(int fila, int columna) const {
+    if (fila < 0 || fila >= filasLeidas() || columna < 0 || columna >= columnas_.size()) return {};
+    return filas_[size_t(fila)][size_t(columna)];
+}
+
+void ConjuntoDatos::leerMetadatosTabla() {
+    if (!metaTabla_.empty()) return;
+    Sentencia s(lee_, tabla_.sqlSelect());
+    metaTabla_ = s.metadatosSalida();
+    // Defaults declared in the database, read as SQL expressions and kept to be
+    // evaluated for every new row (a default may be CURRENT_TIMESTAMP).
+    Sentencia d(lee_, QStringLiteral(
+                          "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOMBRE, "
+                          "COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) AS DEFECTO "
+                          "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                          "WHERE RF.RDB$RELATION_NAME = :TABLA"));
+    d.abrirCursor({{QStringLiteral("TABLA"), tabla_.nombre}});
+    Fila f;
+    defectos_.assign(metaTabla_.size(), QString());
+    while (d.siguiente(f)) {
+        const qsizetype i = tabla_.columnas.indexOf(f[0].toString());
+        QString expr = f[1].toString().trimmed();
+        if (i < 0 || expr.isEmpty()) continue;
+        if (expr.startsWith(QLatin1String("DEFAULT"), Qt::CaseInsensitive)) expr = expr.mid(7).trimmed();
+        defectos_[size_t(i)] = expr;
+    }
+}
+
+QVariant ConjuntoDatos::normalizar(const ColumnaTabla& c, const QVariant& v) const {
+    if (v.isNull()) return {};
+    const bool esDinero = v.userType() == qMetaTypeId<Dinero>();
+    switch (c.tipo) {
+    case TipoColumna::Texto:
+    case TipoColumna::TextoFijo: {
+        QString t = esDinero ? v.value<Dinero>().textoPlano() : v.toString();
+        if (t.isEmpty()) return {};
+        if (c.longitud > 0 && t.size() > c.longitud) t.truncate(c.longitud);
+        return t;
+    }
+    case TipoColumna::Blob: {
+        const QString t = v.toString();
+        if (t.isEmpty()) return {};
+        return t;
+    }
+    case TipoColumna::Decimal: {
+        Dinero d;
+        if (esDinero) d = v.value<Dinero>();
+        else if (v.userType() == QMetaType::QString) {
+            if (v.toString().trimmed().isEmpty()) return {};
+            const auto leido = Dinero::leer(v.toString());
+            if (!leido)
+                throw ErrorConversion(QStringLiteral("'%1' no es un importe válido para %2").arg(v.toString(), c.nombre),
+                                      v.toString());
+            d = *leido;
+        } else {
+            bool ok = false;
+            const qlonglong n = v.toLongLong(&ok);
+            if (!ok)
+                throw ErrorConversion(QStringLiteral("Valor no válido para %1").arg(c.nombre), v.toString());
+            d = Dinero::desdeColones(n);
+        }
+        // The column keeps c.escala decimals (two for money).
+        if (c.escala == 2) d = d.redondeadoACentimos();
+        return QVariant::fromValue(d);
+    }
+    case TipoColumna::Entero: {
+        if (esDinero) {
+            const Dinero d = v.value<Dinero>();
+            if (!d.esEntero())
+                throw ErrorConversion(QStringLiteral("%1 no admite decimales").arg(c.nombre), d.textoPlano());
+            return qlonglong(d.colones());
+        }
+        bool ok = false;
+        const qlonglong n = v.userType() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok)
+                                                               : v.toLongLong(&ok);
+        if (!ok) {
+            if (v.userType() == QMetaType::QString && v.toString().trimmed().isEmpty()) return {};
+            throw ErrorConversion(QStringLiteral("'%1' no es un número entero válido para %2").arg(v.toString(), c.nombre),
+                                  v.toString());
+        }
+        return n;
+    }
+    case TipoColumna::FechaHora:
+        if (v.userType() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+        return v.toDateTime();
+    case TipoColumna::Fecha:
+        return v.toDate();
+    case TipoColumna::Hora:
+        return v.toTime();
+    case TipoColumna::Otro:
+        return v;
+    }
+    return v;
+}
+
+void ConjuntoDatos::agregar() {
+    if (!tabla_.escribible) throw ErrorBaseDatos(QStringLiteral("%1 es de solo lectura").arg(nombre_));
+    if (!lee_.activa()) throw ErrorBaseDatos(QStringLiteral("La transacción %1 no está activa").arg(lee_.nombre()));
+    leerMetadatosTabla();
+    buffer_.assign(metaTabla_.size(), QVariant());
+    asignada_.assign(metaTabla_.size(), false);
+    QStringList expresiones;
+    std::vector<size_t> destinos;
+    for (size_t i = 0; i < defectos_.size(); ++i)
+        if (!defectos_[i].isEmpty()) {
+            expresiones << defectos_[i];
+            destinos.push_back(i);
+        }
+    if (!expresiones.isEmpty()) {
+        Sentencia s(lee_, QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(expresiones.join(QStringLiteral(", "))));
+        s.abrirCursor({});
+        Fila f;
+        if (s.siguiente(f))
+            for (size_t k = 0; k < destinos.size(); ++k)
+                buffer_[destinos[k]] = normalizar(metaTabla_[destinos[k]], f[k]);
+        s.cerrarCursor();
+    }
+    claveOriginal_.clear();
+    estado_ = Estado::Agregando;
+}
+
+void ConjuntoDatos::editar() {
+    if (!tabla_.escribible) throw ErrorBaseDatos(QStringLiteral("%1 es de solo lectura").arg(nombre_));
+    if (fin()) throw ErrorBaseDatos(QStringLiteral("%1 no tiene una fila actual para modificar").arg(nombre_));
+    leerMetadatosTabla();
+    buffer_.assign(metaTabla_.size(), QVariant());
+    asignada_.assign(metaTabla_.size(), false);
+    const Fila& fila = filas_[size_t(actual_)];
+    for (qsizetype i = 0; i < tabla_.columnas.size(); ++i) {
+        const qsizetype j = columnasServidor_.indexOf(tabla_.columnas[i]);
+        if (j >= 0) buffer_[size_t(i)] = fila[size_t(j)];
+    }
+    claveOriginal_.clear();
+    for (const auto& k : tabla_.clave) {
+        const qsizetype j = columnasServidor_.indexOf(k);
+        if (j < 0)
+            throw ErrorBaseDatos(QStringLiteral("%1: la consulta no trae la columna clave %2").arg(nombre_, k));
+        claveOriginal_[QStringLiteral("OLD_") + k] = fila[size_t(j)];
+    }
+    estado_ = Estado::Editando;
+}
+
+void ConjuntoDatos::asignar(const QString& columna, const QVariant& valor) {
+    if (estado_ != Estado::Agregando && estado_ != Estado::Editando)
+        throw ErrorBaseDatos(QStringLiteral("%1 no está en modo de edición").arg(nombre_));
+    const qsizetype i = tabla_.columnas.indexOf(columna.toUpper());
+    if (i < 0) throw ErrorBaseDatos(QStringLiteral("%1: la columna %2 no existe").arg(nombre_, columna));
+    buffer_[size_t(i)] = normalizar(metaTabla_[size_t(i)], valor);
+    asignada_[size_t(i)] = true;
+}
+
+void ConjuntoDatos::cancelar() {
+    if (estado_ != Estado::Agregando && estado_ != Estado::Editando) return;
+    buffer_.clear();
+    asignada_.clear();
+    estado_ = cursor_ || !filas_.empty() || !agotado_ ? Estado::Navegando : Estado::Cerrado;
+}
+
+void ConjuntoDatos::publicar() {
+    if (estado_ != Estado::Agregando && estado_ != Estado::Editando)
+        throw ErrorBaseDatos(QStringLiteral("%1 no está en modo de edición").arg(nombre_));
+    const bool agregando = estado_ == Estado::Agregando;
+    QVariantHash valores = claveOriginal_;
+    for (qsizetype i = 0; i < tabla_.columnas.size(); ++i) valores[tabla_.columnas[i]] = buffer_[size_t(i)];
+
+    graba_.iniciarSiHaceFalta();
+    try {
+        Sentencia s(graba_, agregando ? tabla_.sqlInsert() : tabla_.sqlUpdate());
+        const qint64 tocadas = s.ejecutar(valores);
+        if (!agregando && tocadas == 0)
+            throw ErrorBaseDatos(
+                QStringLiteral("%1: la fila que se modificaba ya no existe en la base de datos").arg(nombre_));
+        graba_.confirmar();
+    } catch (...) {
+        // Nothing of a failed post may stay pending in the write transaction.
+        try {
+            graba_.revertir();
+        } catch (...) {
+        }
+        throw;
+    }
+
+    // The posted row stays current, as the operations that wrote it expect.
+    Fila fila(size_t(columnas_.size()));
+    for (qsizetype i = 0; i < tabla_.columnas.size(); ++i) {
+        const qsizetype j = columnasServidor_.indexOf(tabla_.columnas[i]);
+        if (j >= 0) fila[size_t(j)] = buffer_[size_t(i)];
+    }
+    if (!calculadas_.isEmpty() && calcular_) calcular_(*this, fila);
+    buffer_.clear();
+    asignada_.clear();
+    estado_ = Estado::Navegando;
+    if (agregando) {
+        filas_.push_back(std::move(fila));
+        actual_ = filasLeidas() - 1;
+        emit filasNuevas(actual_, actual_);
+    } else {
+        filas_[size_t(actual_)] = std::move(fila);
+    }
+    emit filaActualCambiada(actual_);
+    if (despues_) despues_(*this);
+}

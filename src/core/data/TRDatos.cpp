@@ -1,0 +1,88 @@
+#include "TRDatos.h"
+
+#include "common/ArchivoIni.h"
+#include "common/Cajero.h"
+#include "common/Errores.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSysInfo>
+#include <unistd.h>
+
+TRDatos::TRDatos()
+    : TPuertos(QStringLiteral("TPuertos"), Esquema::PUERTOS, TLee, TGraba),
+      TTransacciones(QStringLiteral("TTransacciones"), Esquema::TRANSACCIONES_RED_IXO, TLee, TGraba),
+      TConfig(QStringLiteral("TConfig"), Esquema::CONFIG, TLee, TGraba),
+      TCaja_Diaria(QStringLiteral("TCaja_Diaria"), Esquema::CAJA_DIARIA, TLee, TGraba),
+      TServicios(QStringLiteral("TServicios"), Esquema::SERVICIOS_REDIXO, TLee, TGraba),
+      TFiltraServicios(QStringLiteral("TFiltraServicios"), Esquema::SERVICIOS_REDIXO, TLee, TGraba) {
+    if (QCoreApplication::instance())
+        archivoIni_ = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("datos.ini"));
+    // The bill journal is shown while it is written: after each posted row the
+    // data set runs its current select again.
+    TServicios.setDespuesDePublicar([](ConjuntoDatos& ds) { ds.reabrir(); });
+}
+
+TRDatos::~TRDatos() {
+    for (ConjuntoDatos* ds : {&TFiltraServicios, &TServicios, &TCaja_Diaria, &TConfig, &TTransacciones, &TPuertos}) {
+        try {
+            ds->cerrar();
+        } catch (...) {
+        }
+    }
+    Query_Lee.cerrar();
+    Query_Graba.cerrar();
+    for (Transaccion* t : {&TGraba, &TLee}) {
+        try {
+            t->confirmar();
+        } catch (...) {
+            t->abandonar();
+        }
+    }
+}
+
+namespace {
+// Blanks and control characters around the location are not part of the path.
+QString sinBlancosNiControles(const QString& s) {
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a].unicode() <= 0x20) ++a;
+    while (b > a && s[b - 1].unicode() <= 0x20) --b;
+    return s.mid(a, b - a);
+}
+} // namespace
+
+bool TRDatos::ConectarBaseDatos(Conexion& conexion, Transaccion& lee, Transaccion& graba, const QString& usuario,
+                                const QString& clave, const QString& llaveUbicacion, Cajero& cajero) {
+    const QString servidor = ArchivoIni::leer(archivoIni_, QStringLiteral("BaseDatos"), QStringLiteral("Servidor"));
+    const QString ubicacion = ArchivoIni::leer(archivoIni_, QStringLiteral("BaseDatos"), llaveUbicacion);
+    try {
+        if (conexion.conectada()) {
+            lee.abandonar();
+            graba.abandonar();
+            conexion.desconectar();
+        }
+        conexion.conectar(servidor + QLatin1Char(':') + sinBlancosNiControles(ubicacion), usuario, clave);
+        graba.iniciar();
+        lee.iniciar();
+        return true;
+    } catch (const ErrorRedIxo& e) {
+        cajero.aviso(Icono::Ninguno, QString(),
+                     QStringLiteral("No se Pudo Conectar la base de Datos de ") + conexion.nombre() +
+                         QStringLiteral(".\r\nInforme:\r\n") + e.texto());
+        return false;
+    }
+}
+
+void TRDatos::abrirConjuntos() {
+    for (ConjuntoDatos* ds : {&TPuertos, &TTransacciones, &TConfig, &TCaja_Diaria, &TServicios, &TFiltraServicios})
+        ds->abrir();
+}
+
+QString GetComputerName() {
+    char nombre[256] = {};
+    if (gethostname(nombre, sizeof nombre - 1) != 0) return {};
+    // The host matches PUERTOS rows by a name of at most 15 characters.
+    return QString::fromLocal8Bit(nombre).left(15);
+}
+
+QString VerVariable(const QString& nombre) { return qEnvironmentVariable(nombre.toLocal8Bit().constData()); }

@@ -1,0 +1,125 @@
+#include "BaseDePrueba.h"
+#include "CajeroGuionado.h"
+#include "data/CajaDiaria.h"
+#include "common/Dinero.h"
+#include "common/Errores.h"
+#include "data/TRDatos.h"
+#include "data/Terminal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Caja {
+    TRDatos d;
+    CajeroGuionado cajero;
+    Terminal t;
+    CajaDiaria caja{d, t, cajero};
+    Caja(const BaseDePrueba& base, const QString& usuario) {
+        d.setArchivoIni(base.archivoIni());
+        if (!d.ConectarBaseDatos(d.dbPVentas, d.TLee, d.TGraba, QStringLiteral("KORVANTE"), QStringLiteral("4KXWT7Qa"),
+                                 QStringLiteral("Ubicacion"), cajero))
+            throw std::runtime_error(cajero.avisos.at(0).texto.toStdString());
+        d.abrirConjuntos();
+        CargarConfiguracionPuertos(d);
+        t.UsuarioLogueado = usuario;
+    }
+};
+
+// One ledger row as isql prints it, fields separated by '|'.
+QString fila(const BaseDePrueba& b, const QString& donde) {
+    return b
+        .sql(QStringLiteral("set heading off; set list off; select CODIGO_MOVIMIENTO || '|' || coalesce(COMPROBANTE, "
+                            "'<null>') || '|' || IMPORTE_EFECTIVO || '|' || coalesce(USUARIO, '<null>') || '|' || "
+                            "coalesce(NOMBRE_VENDEDOR, '<null>') || '|' || coalesce(COD_VENDEDOR, -1) || '|' || "
+                            "NRO_CAJA || '|' || cast(CONCEPTO as varchar(200)) from CAJA_DIARIA where %1;")
+                 .arg(donde))
+        .trimmed();
+}
+} // namespace
+
+TEST(CajaDiaria, ReferenciaCajaRellenaConCerosHasta12) {
+    const struct {
+        const char* ref;
+        const char* esperado;
+    } casos[] = {{"12345", "000000012345"}, {"", "000000000000"}, {"123456789012", "123456789012"},
+                 {"1234567890123", "1234567890123"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ref);
+        EXPECT_EQ(ReferenciaCaja(QString::fromLatin1(c.ref)), QString::fromLatin1(c.esperado));
+    }
+}
+
+TEST(CajaDiaria, AsientosDeRecargaPagoYReversion) {
+    BaseDePrueba base;
+    Caja c(base, QStringLiteral("ana"));
+
+    c.caja.GuardarMovimientoCajaDiaria(1500, QStringLiteral("88776655"), 42);
+    EXPECT_EQ(fila(base, QStringLiteral("CODIGO_MOVIMIENTO = 8")),
+              u"8|42|1500.00|ana|Ana Muñoz|7|1|Recarga Red Ixo, telefono: 88776655, Nº Comprobante: 42");
+
+    c.caja.GuardaServPublicosCajaDiaria(25, QStringLiteral("A1234"), *Dinero::leer(u"12345.675"),
+                                        QStringLiteral("22334455"));
+    EXPECT_EQ(fila(base, QStringLiteral("COMPROBANTE = '0000000A1234'")),
+              u"9|0000000A1234|12345.68|ana|Ana Muñoz|7|1|Servicio Publico Red Ixo, Telefonia: 22334455, "
+              u"Referencia: 0000000A1234");
+
+    c.caja.GuardaServPublicosCajaDiaria(27, QStringLiteral("123456789012"), Dinero::desdeColones(8000),
+                                        QStringLiteral("NISE 77"));
+    EXPECT_EQ(fila(base, QStringLiteral("COMPROBANTE = '123456789012'")),
+              u"9|123456789012|8000.00|ana|Ana Muñoz|7|1|Servicio Publico Red Ixo, Electricidad: NISE 77, "
+              u"Referencia: 123456789012");
+
+    const QString antes = base.sql(QStringLiteral(
+        "set heading off; select FECHA_HORA, USUARIO, COMPROBANTE, NOMBRE_VENDEDOR from CAJA_DIARIA where "
+        "COMPROBANTE = '0000000A1234';"));
+    ASSERT_TRUE(c.caja.ExisteReciboEnCajaDiaria(QStringLiteral("A1234")));
+    // Another user reverses it: the entry keeps who took the money.
+    c.t.UsuarioLogueado = QStringLiteral("jose");
+    c.caja.ModificaRegistroEnCajaDiaria(25, QStringLiteral("A1234"), QStringLiteral("Telefono"));
+    EXPECT_EQ(base.sql(QStringLiteral("set heading off; select FECHA_HORA, USUARIO, COMPROBANTE, NOMBRE_VENDEDOR from "
+                                      "CAJA_DIARIA where COMPROBANTE = '0000000A1234';")),
+              antes);
+    EXPECT_EQ(fila(base, QStringLiteral("COMPROBANTE = '0000000A1234'")),
+              u"9|0000000A1234|0.00|ana|Ana Muñoz|7|1|Reversion - Servicio Publico Red Ixo, Telefonia: Telefono, "
+              u"Referencia: 0000000A1234");
+    EXPECT_EQ(base.sql(QStringLiteral("set heading off; select count(*) from CAJA_DIARIA;")).trimmed(), u"3");
+    EXPECT_TRUE(c.cajero.avisos.empty());
+}
+
+TEST(CajaDiaria, ReferenciaLargaSigueEnlazadaParaLaReversion) {
+    BaseDePrueba base;
+    Caja c(base, QStringLiteral("ana"));
+    const QString larga = QStringLiteral("2026121200001234");
+    const QString vecina = QStringLiteral("2026121200001235");
+    c.caja.GuardaServPublicosCajaDiaria(25, larga, Dinero::desdeColones(100), QStringLiteral("1"));
+    c.caja.GuardaServPublicosCajaDiaria(25, vecina, Dinero::desdeColones(200), QStringLiteral("2"));
+    // The whole reference stays readable in the concept.
+    EXPECT_TRUE(fila(base, QStringLiteral("IMPORTE_EFECTIVO = 100")).endsWith(u"Referencia: 2026121200001234"));
+    ASSERT_TRUE(c.caja.ExisteReciboEnCajaDiaria(larga));
+    c.caja.ModificaRegistroEnCajaDiaria(25, larga, QStringLiteral("Telefono"));
+    EXPECT_EQ(base.sql(QStringLiteral("set heading off; select IMPORTE_EFECTIVO from CAJA_DIARIA order by "
+                                      "IMPORTE_EFECTIVO;"))
+                  .simplified(),
+              u"0.00 200.00");
+}
+
+TEST(CajaDiaria, SinUsuarioYSinPagoQueAnular) {
+    BaseDePrueba base;
+    Caja c(base, QStringLiteral("desconocido"));
+    c.caja.GuardarMovimientoCajaDiaria(500, QStringLiteral("60001111"), 7);
+    EXPECT_EQ(fila(base, QStringLiteral("CODIGO_MOVIMIENTO = 8")),
+              u"8|7|500.00|desconocido|<null>|0|1|Recarga Red Ixo, telefono: 60001111, Nº Comprobante: 7");
+
+    // A top-up entry with the same COMPROBANTE is never taken for a payment.
+    c.caja.GuardarMovimientoCajaDiaria(500, QStringLiteral("60001111"), 123456789012);
+    EXPECT_FALSE(c.caja.ExisteReciboEnCajaDiaria(QStringLiteral("123456789012")));
+    ASSERT_EQ(c.cajero.avisos.size(), 1u);
+    EXPECT_EQ(c.cajero.avisos[0].icono, Icono::Error);
+    EXPECT_EQ(c.cajero.avisos[0].titulo, u"Registro No Disponible");
+    EXPECT_EQ(c.cajero.avisos[0].texto,
+              u"El recibo seleccionado no se encuentra en caja diaria, la transacción no puede ser realizada.");
+
+    // The entry vanished between the check and the reversal: nothing is added.
+    EXPECT_THROW(c.caja.ModificaRegistroEnCajaDiaria(25, QStringLiteral("999"), QStringLiteral("x")), ErrorBaseDatos);
+    EXPECT_EQ(base.sql(QStringLiteral("set heading off; select count(*) from CAJA_DIARIA;")).trimmed(), u"2");
+}

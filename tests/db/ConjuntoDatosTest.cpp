@@ -1,0 +1,201 @@
+#include "BaseDePrueba.h"
+#include "CajeroGuionado.h"
+#include "common/Dinero.h"
+#include "common/Errores.h"
+#include "data/TRDatos.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+namespace {
+// A connected data module over a fresh database.
+struct Modulo {
+    TRDatos d;
+    CajeroGuionado cajero;
+    explicit Modulo(const BaseDePrueba& base) {
+        d.setArchivoIni(base.archivoIni());
+        if (!d.ConectarBaseDatos(d.dbPVentas, d.TLee, d.TGraba, QStringLiteral("KORVANTE"), QStringLiteral("4KXWT7Qa"),
+                                 QStringLiteral("Ubicacion"), cajero))
+            throw std::runtime_error(cajero.avisos.at(0).texto.toStdString());
+        d.abrirConjuntos();
+    }
+};
+
+QString ultimaTransaccion(const BaseDePrueba& b, const QString& expr) {
+    return b.sql(QStringLiteral("set heading off; select %1 from TRANSACCIONES_RED_IXO order by ID_TRANSACCION desc rows 1;")
+                     .arg(expr))
+        .trimmed();
+}
+} // namespace
+
+class ConjuntoDatos_ : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { base = new BaseDePrueba(); }
+    static void TearDownTestSuite() { delete base; }
+    static BaseDePrueba* base;
+};
+BaseDePrueba* ConjuntoDatos_::base = nullptr;
+
+TEST_F(ConjuntoDatos_, ReglasAlAsignarYPublicar) {
+    Modulo m(*base);
+    ConjuntoDatos& t = m.d.TTransacciones;
+    const struct {
+        const char* columna;
+        QVariant valor;
+        const char* comoSeGuarda; // isql's text of the stored value
+    } casos[] = {
+        {"ERROR_DESCRIPCION", QString(), "<null>"},
+        {"ERROR_DESCRIPCION", QStringLiteral(""), "<null>"},
+        {"TIPO_TRANSACCION", QString(60, QLatin1Char('x')), "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+        {"MONTO", QVariant::fromValue(*Dinero::leer(u"12.345")), "12.35"},
+        {"MONTO", QVariant::fromValue(*Dinero::leer(u"12.344")), "12.34"},
+        {"MONTO", QVariant::fromValue(*Dinero::leer(u"0.005")), "0.01"},
+        {"MONTO", QStringLiteral("1,234.565"), "1234.57"},
+        {"COMISION", 15, "15.00"},
+        {"TELEFONO", QStringLiteral("88776655"), "88776655"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.columna) + " <- " + c.valor.toString().toStdString());
+        t.agregar();
+        t.asignar(QString::fromLatin1(c.columna), c.valor);
+        t.publicar();
+        EXPECT_FALSE(m.d.TGraba.activa()); // committed and stopped after each post
+        QString guardado = ultimaTransaccion(*base, QString::fromLatin1(c.columna));
+        EXPECT_EQ(guardado, QString::fromLatin1(c.comoSeGuarda));
+    }
+    // The database assigned the key, and the next post started TGraba again by itself.
+    EXPECT_NE(ultimaTransaccion(*base, QStringLiteral("ID_TRANSACCION")), u"<null>");
+}
+
+TEST_F(ConjuntoDatos_, ColumnasSinAsignarTomanElDefectoDeLaBase) {
+    Modulo m(*base);
+    ConjuntoDatos& caja = m.d.TCaja_Diaria;
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
+    caja.agregar();
+    EXPECT_EQ(caja.valor(QStringLiteral("TURNO")).toLongLong(), 1);
+    EXPECT_EQ(caja.valor(QStringLiteral("IMPORTE_CHEQUE")).value<Dinero>(), Dinero());
+    EXPECT_TRUE(caja.valor(QStringLiteral("BANCO")).isNull());
+    caja.asignar(QStringLiteral("USUARIO"), QStringLiteral("ana"));
+    caja.asignar(QStringLiteral("CONCEPTO"), QStringLiteral("Prueba ñ"));
+    caja.publicar();
+    const QString fila = base->sql(QStringLiteral(
+        "set heading off; select TURNO, IMPORTE_TARJETA, BANCO, FECHA_HORA from CAJA_DIARIA where USUARIO = 'ana';"));
+    EXPECT_TRUE(fila.simplified().startsWith(QStringLiteral("1 0.00 <null> "))) << fila.toStdString();
+    m.d.TCaja_Diaria.reabrir();
+    ASSERT_FALSE(caja.fin());
+    const QDateTime sello = caja.valor(QStringLiteral("FECHA_HORA")).toDateTime();
+    EXPECT_GE(sello, antes);
+    EXPECT_EQ(caja.texto(QStringLiteral("CONCEPTO")), u"Prueba ñ");
+}
+
+TEST_F(ConjuntoDatos_, Windows1252ByteAByteEnLaBase) {
+    Modulo m(*base);
+    const QString texto = QStringLiteral("ñÑáéíóú¢€");
+    m.d.TTransacciones.agregar();
+    m.d.TTransacciones.asignar(QStringLiteral("RECARGA_DETALLE"), texto);
+    m.d.TTransacciones.publicar();
+    // isql shows OCTETS as hex: the bytes as the column holds them.
+    EXPECT_EQ(ultimaTransaccion(*base, QStringLiteral("cast(RECARGA_DETALLE as varchar(20) character set octets)")),
+              u"F1D1E1E9EDF3FAA280");
+    m.d.TTransacciones.reabrir();
+    bool visto = false;
+    for (; !m.d.TTransacciones.fin(); m.d.TTransacciones.siguiente())
+        visto |= m.d.TTransacciones.texto(QStringLiteral("RECARGA_DETALLE")) == texto;
+    EXPECT_TRUE(visto);
+}
+
+TEST_F(ConjuntoDatos_, BlancosFinalesDeTextoFijoSeQuitan) {
+    Modulo m(*base);
+    // CONFIG.ESTILO_ENC_1 is CHAR(10) holding "Negrita".
+    EXPECT_EQ(m.d.TConfig.texto(QStringLiteral("ESTILO_ENC_1")), u"Negrita");
+    EXPECT_EQ(m.d.TConfig.texto(QStringLiteral("MODELO_EPSON")), u"TM-T 88");
+}
+
+TEST_F(ConjuntoDatos_, DosTransaccionesUnaConexion) {
+    Modulo m(*base);
+    // A row committed through TGraba is seen by the next select of TLee, which keeps running.
+    m.d.TServicios.agregar();
+    m.d.TServicios.asignar(QStringLiteral("LLAVE"), QStringLiteral("visible-1"));
+    m.d.TServicios.publicar();
+    m.d.Query_Lee.setSql(QStringLiteral("select count(*) as N from SERVICIOS_REDIXO where LLAVE = :llave"));
+    m.d.Query_Lee.setParametro(QStringLiteral("llave"), QStringLiteral("visible-1"));
+    m.d.Query_Lee.abrir();
+    EXPECT_EQ(m.d.Query_Lee.entero(QStringLiteral("N")), 1);
+    EXPECT_TRUE(m.d.TLee.activa());
+}
+
+TEST_F(ConjuntoDatos_, TServiciosSeReconsultaTrasPublicar) {
+    Modulo m(*base);
+    ConjuntoDatos& s = m.d.TServicios;
+    int aperturas = 0;
+    QObject::connect(&s, &ConjuntoDatos::abierto, [&] { ++aperturas; });
+    s.agregar();
+    s.asignar(QStringLiteral("LLAVE"), QStringLiteral("requery"));
+    s.asignar(QStringLiteral("TIPO_TRANSACCION"), QStringLiteral("Reconsulta"));
+    s.publicar();
+    EXPECT_EQ(aperturas, 1);
+    bool visto = false;
+    for (s.primero(); !s.fin(); s.siguiente())
+        if (s.texto(QStringLiteral("LLAVE")) == QLatin1String("requery")) {
+            visto = true;
+            EXPECT_FALSE(s.valor(QStringLiteral("CONSECUTIVO_TRANSACCION")).isNull()); // the database's key, read back
+            EXPECT_EQ(s.texto(QStringLiteral("TIPO_TRANSACCION")), u"Reconsulta");  // fills the column exactly
+        }
+    EXPECT_TRUE(visto);
+}
+
+TEST_F(ConjuntoDatos_, ConflictoDeBloqueoFallaEnElActo) {
+    Modulo m(*base);
+    // A row of the ledger, then another connection holding an uncommitted update of it.
+    m.d.TCaja_Diaria.agregar();
+    m.d.TCaja_Diaria.asignar(QStringLiteral("USUARIO"), QStringLiteral("bloq"));
+    m.d.TCaja_Diaria.publicar();
+    Modulo otro(*base);
+    otro.d.Query_Graba.setSql(QStringLiteral("update CAJA_DIARIA set TURNO = 2 where USUARIO = 'bloq'"));
+    otro.d.Query_Graba.ejecutar(); // TGraba of the other connection stays open
+    m.d.TCaja_Diaria.cerrar();
+    m.d.TCaja_Diaria.setSelect(QStringLiteral("select * from CAJA_DIARIA where USUARIO = 'bloq'"));
+    m.d.TCaja_Diaria.abrir();
+    m.d.TCaja_Diaria.editar();
+    m.d.TCaja_Diaria.asignar(QStringLiteral("TURNO"), 3);
+    try {
+        m.d.TCaja_Diaria.publicar();
+        FAIL() << "the update should have met the lock";
+    } catch (const ErrorBaseDatos& e) {
+        EXPECT_TRUE(e.conflictoBloqueo()) << e.texto().toStdString();
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("lock conflict"), Qt::CaseInsensitive) ||
+                    e.texto().contains(QStringLiteral("update conflicts"), Qt::CaseInsensitive))
+            << e.texto().toStdString();
+    }
+    EXPECT_FALSE(m.d.TGraba.activa()); // nothing left pending
+    otro.d.TGraba.revertir();
+    EXPECT_EQ(base->sql(QStringLiteral("set heading off; select TURNO from CAJA_DIARIA where USUARIO = 'bloq';")).trimmed(),
+              u"1");
+}
+
+TEST_F(ConjuntoDatos_, ErrorDeSelectLlegaAlLlamador) {
+    Modulo m(*base);
+    m.d.TServicios.cerrar();
+    m.d.TServicios.setSelect(QStringLiteral("select * from NO_EXISTE"));
+    try {
+        m.d.TServicios.abrir();
+        FAIL();
+    } catch (const ErrorBaseDatos& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("NO_EXISTE"))) << e.texto().toStdString();
+        EXPECT_EQ(e.sqlCode(), -204);
+    }
+    EXPECT_FALSE(m.d.TServicios.activo());
+}
+
+TEST_F(ConjuntoDatos_, MuchasFilasNoSeLeenAlAbrir) {
+    base->sql(QStringLiteral("set term ^; execute block as declare i int = 0; begin while (i < 200000) do begin "
+                             "insert into SERVICIOS_REDIXO(LLAVE, NOMBRE) values(:i, 'Cliente'); i = i + 1; end end^ "
+                             "set term ;^ commit;"));
+    Modulo m(*base);
+    ConjuntoDatos& s = m.d.TFiltraServicios;
+    EXPECT_EQ(s.filasLeidas(), 1);
+    EXPECT_FALSE(s.todoLeido());
+    s.irA(99);
+    EXPECT_EQ(s.filasLeidas(), 100);
+    EXPECT_EQ(s.filaActual(), 99);
+}

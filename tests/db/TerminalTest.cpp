@@ -1,0 +1,106 @@
+#include "BaseDePrueba.h"
+#include "CajeroGuionado.h"
+#include "data/TRDatos.h"
+#include "data/Terminal.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+struct Modulo {
+    TRDatos d;
+    CajeroGuionado cajero;
+    explicit Modulo(const BaseDePrueba& base) {
+        d.setArchivoIni(base.archivoIni());
+        if (!d.ConectarBaseDatos(d.dbPVentas, d.TLee, d.TGraba, QStringLiteral("KORVANTE"), QStringLiteral("4KXWT7Qa"),
+                                 QStringLiteral("Ubicacion"), cajero))
+            throw std::runtime_error(cajero.avisos.at(0).texto.toStdString());
+        d.abrirConjuntos();
+    }
+};
+
+void anexar(const QString& ruta, const QByteArray& texto) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(texto);
+}
+} // namespace
+
+TEST(Terminal, PrimeraVezCreaLaFilaDePuertosYLaSegundaNo) {
+    BaseDePrueba base;
+    const QString equipo = GetComputerName();
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        Modulo m(base);
+        CargarConfiguracionPuertos(m.d);
+        Terminal t;
+        cargarVariables(m.d, t);
+        EXPECT_EQ(t.PuertoTicket, u"TICKET.TXT");
+        EXPECT_EQ(m.d.TPuertos.entero(QStringLiteral("NRO_CAJA")), 1);
+        EXPECT_EQ(m.d.TPuertos.texto(QStringLiteral("COMPUTADORA")), equipo);
+    }
+    const QString filas = base.sql(QStringLiteral("set heading off; select TICKET, RECIBO, ORDENAR, BUSCAR, NRO_CAJA "
+                                                  "from PUERTOS where COMPUTADORA = '%1';")
+                                       .arg(equipo));
+    EXPECT_EQ(filas.simplified(), u"TICKET.TXT TICKET.TXT 0 0 1");
+}
+
+TEST(Terminal, LaFilaDelHostSeUsaComoEsta) {
+    BaseDePrueba base;
+    base.sql(QStringLiteral("insert into PUERTOS(TICKET, RECIBO, ORDENAR, BUSCAR, COMPUTADORA, NRO_CAJA) "
+                            "values('/dev/usb/lp0', 'X', 0, 0, '%1', 4); commit;")
+                 .arg(GetComputerName()));
+    Modulo m(base);
+    CargarConfiguracionPuertos(m.d);
+    Terminal t;
+    cargarVariables(m.d, t);
+    EXPECT_EQ(t.PuertoTicket, u"/dev/usb/lp0");
+    EXPECT_EQ(m.d.TPuertos.entero(QStringLiteral("NRO_CAJA")), 4);
+    EXPECT_EQ(base.sql(QStringLiteral("set heading off; select count(*) from PUERTOS;")).trimmed(), u"2");
+}
+
+TEST(Terminal, EmiteTicketYCajonComoLosEscribeElHost) {
+    BaseDePrueba base;
+    const struct {
+        const char* emite; // SQL literal
+        bool esperado;
+    } emite[] = {{"NULL", true}, {"''", true}, {"'S'", true}, {"'n'", true}, {"'N'", false}};
+    for (const auto& c : emite) {
+        SCOPED_TRACE(c.emite);
+        base.sql(QStringLiteral("update CONFIG set EMITE_TICKET = %1; commit;").arg(QLatin1String(c.emite)));
+        Modulo m(base);
+        Terminal t;
+        cargarVariables(m.d, t);
+        EXPECT_EQ(t.EmiteTicket, c.esperado);
+    }
+    const struct {
+        const char* linea; // appended to datos.ini; nullptr: key missing
+        bool esperado;
+    } cajon[] = {{nullptr, false}, {"[Functions]\r\nAbreCajonRedIxo=s\r\n", false},
+                 {"[Functions]\r\nAbreCajonRedIxo=S\r\n", true}};
+    for (const auto& c : cajon) {
+        SCOPED_TRACE(c.linea ? c.linea : "(none)");
+        BaseDePrueba otra;
+        if (c.linea) anexar(otra.archivoIni(), c.linea);
+        Modulo m(otra);
+        Terminal t;
+        cargarVariables(m.d, t);
+        EXPECT_EQ(t.abreCajon, c.esperado);
+    }
+}
+
+TEST(Terminal, Vendedor) {
+    BaseDePrueba base;
+    Modulo m(base);
+    Terminal t;
+    t.UsuarioLogueado = QStringLiteral("ana");
+    ObtenerVendedor(m.d, t);
+    EXPECT_EQ(t.NombreVendedor, u"Ana Muñoz");
+    EXPECT_EQ(t.CodVendedor, 7);
+    for (const QString& nadie : {QString(), QStringLiteral("nadie")}) {
+        t.UsuarioLogueado = nadie;
+        ObtenerVendedor(m.d, t);
+        EXPECT_EQ(t.NombreVendedor, QString());
+        EXPECT_EQ(t.CodVendedor, 0);
+    }
+}
