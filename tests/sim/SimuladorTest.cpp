@@ -75,7 +75,7 @@ QByteArray sobre(const QString& operacion, const QString& ns, const QString& int
 }
 
 QString seguridad(const QString& elemento, const QString& clave = QStringLiteral("Ixó-2014")) {
-    return QStringLiteral("<%1><Entidad>1001</Entidad><Usuario>cajero.demo</Usuario><Clave>%2</Clave></%1>")
+    return QStringLiteral("<%1><Entidad>1045</Entidad><Usuario>esquina01</Usuario><Clave>%2</Clave></%1>")
         .arg(elemento, clave);
 }
 
