@@ -6,18 +6,30 @@ namespace {
 
 QByteArray textoEstado(int estado) {
     switch (estado) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 100:
+        return "Continue";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Payload Too Large";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -53,7 +65,8 @@ bool ConexionHttp::procesarUna() {
     const QList<QByteArray> lineas = bufer_.left(finCabeceras).split('\n');
     PeticionHttp p;
     const QList<QByteArray> inicio = lineas.first().trimmed().split(' ');
-    if (inicio.size() != 3 || inicio[0].isEmpty() || inicio[1].isEmpty() || !inicio[2].startsWith("HTTP/1.")) {
+    if (inicio.size() != 3 || inicio[0].isEmpty() || inicio[1].isEmpty() ||
+        !inicio[2].startsWith("HTTP/1.")) {
         rechazar(400, "línea de petición inválida");
         return false;
     }
@@ -104,7 +117,8 @@ bool ConexionHttp::procesarUna() {
     continuarEnviado_ = false;
 
     const QByteArray conexion = p.cabecera("Connection").toLower();
-    const bool mantener = p.version == "HTTP/1.1" ? !conexion.contains("close") : conexion.contains("keep-alive");
+    const bool mantener =
+        p.version == "HTTP/1.1" ? !conexion.contains("close") : conexion.contains("keep-alive");
 
     RespuestaHttp r = manejador_(p);
     if (r.retrasoMs > 0) {

@@ -28,8 +28,12 @@ QString formatearMonto(qint64 v) {
         .arg(absoluto % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString hoy() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
-QString ahora() { return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
+QString hoy() {
+    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+QString ahora() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
 
 QString texto(const QJsonObject& o, const char* clave, const QString& porDefecto = {}) {
     const QJsonValue v = o.value(QLatin1String(clave));
@@ -54,10 +58,14 @@ NodoXml respuesta(const QString& operacion, const QString& espacio) {
 QString detalleEstado(std::optional<int> e) {
     if (!e) return {};
     switch (*e) {
-    case 2: return QStringLiteral("Aprobada");
-    case 5: return QStringLiteral("Rechazada por el operador");
-    case 99: return QStringLiteral("Pendiente de verificación");
-    default: return QStringLiteral("Estado %1").arg(*e);
+    case 2:
+        return QStringLiteral("Aprobada");
+    case 5:
+        return QStringLiteral("Rechazada por el operador");
+    case 99:
+        return QStringLiteral("Pendiente de verificación");
+    default:
+        return QStringLiteral("Estado %1").arg(*e);
     }
 }
 
@@ -248,9 +256,9 @@ EstadoRed::Pago* EstadoRed::buscarPago(const QString& referencia) {
 
 QStringList EstadoRed::salidasNumericas(const QString& op) {
     if (op == QLatin1String("ProcesoGeneral"))
-        return {QStringLiteral("Servicio"), QStringLiteral("Telefono"), QStringLiteral("Monto"),
-                QStringLiteral("Documento"), QStringLiteral("Recibo"), QStringLiteral("Comision"),
-                QStringLiteral("Saldo"), QStringLiteral("ErrorCodigo"), QStringLiteral("RecargaEstado")};
+        return {QStringLiteral("Servicio"),  QStringLiteral("Telefono"),    QStringLiteral("Monto"),
+                QStringLiteral("Documento"), QStringLiteral("Recibo"),      QStringLiteral("Comision"),
+                QStringLiteral("Saldo"),     QStringLiteral("ErrorCodigo"), QStringLiteral("RecargaEstado")};
     if (op == QLatin1String("ConsultarServicio"))
         return {QStringLiteral("ErrorCodigo"), QStringLiteral("Monto")};
     if (op == QLatin1String("PagarServicio") || op == QLatin1String("ReconsultaServicio"))
@@ -285,10 +293,12 @@ EstadoRed::Resultado EstadoRed::procesoGeneral(const NodoXml& op, const QString&
         detalle = descripcion;
     } else if (operacion == QLatin1String("Recarga")) {
         const QJsonObject tel = telefonos_.value(telefono).toObject();
-        if (tel.contains(QLatin1String("falla"))) falla = fallaDe(tel.value(QLatin1String("falla")), QStringLiteral("ProcesoGeneral"));
+        if (tel.contains(QLatin1String("falla")))
+            falla = fallaDe(tel.value(QLatin1String("falla")), QStringLiteral("ProcesoGeneral"));
         bool montoOk = false;
         const qint64 monto = r.monto.toLongLong(&montoOk);
-        if (r.servicio != QLatin1String("1") && r.servicio != QLatin1String("2") && r.servicio != QLatin1String("3")) {
+        if (r.servicio != QLatin1String("1") && r.servicio != QLatin1String("2") &&
+            r.servicio != QLatin1String("3")) {
             codigo = QStringLiteral("02");
             descripcion = QStringLiteral("Operador inválido");
             r.estado = 5;
@@ -298,7 +308,7 @@ EstadoRed::Resultado EstadoRed::procesoGeneral(const NodoXml& op, const QString&
             r.estado = 5;
         } else {
             r.estado = tel.contains(QLatin1String("estado")) ? estadoDe(tel.value(QLatin1String("estado")))
-                                                              : estadoPorDefecto_;
+                                                             : estadoPorDefecto_;
             r.estadoReconsulta = tel.contains(QLatin1String("estadoReconsulta"))
                                      ? estadoDe(tel.value(QLatin1String("estadoReconsulta")))
                                      : r.estado;
@@ -334,7 +344,8 @@ EstadoRed::Resultado EstadoRed::procesoGeneral(const NodoXml& op, const QString&
         } else {
             const Recarga& h = it.value();
             const QJsonObject tel = telefonos_.value(h.telefono).toObject();
-            if (tel.contains(QLatin1String("falla"))) falla = fallaDe(tel.value(QLatin1String("falla")), QStringLiteral("ProcesoGeneral"));
+            if (tel.contains(QLatin1String("falla")))
+                falla = fallaDe(tel.value(QLatin1String("falla")), QStringLiteral("ProcesoGeneral"));
             r = h;
             r.estado = h.estadoReconsulta;
             codigo = QStringLiteral("00");
@@ -360,7 +371,8 @@ EstadoRed::Resultado EstadoRed::procesoGeneral(const NodoXml& op, const QString&
     a.agregar(QStringLiteral("Servicio"), r.servicio);
     a.agregar(QStringLiteral("Telefono"), r.telefono);
     a.agregar(QStringLiteral("Monto"), r.monto);
-    a.agregar(QStringLiteral("Vendedor"), r.vendedor.isEmpty() ? t->textoDe(QStringLiteral("Vendedor")) : r.vendedor);
+    a.agregar(QStringLiteral("Vendedor"),
+              r.vendedor.isEmpty() ? t->textoDe(QStringLiteral("Vendedor")) : r.vendedor);
     a.agregar(QStringLiteral("Documento"), r.documento);
     a.agregar(QStringLiteral("Fecha"), r.fecha);
     a.agregar(QStringLiteral("TransProveedor"), r.transProveedor);
@@ -523,7 +535,8 @@ EstadoRed::Resultado EstadoRed::reversarServicio(const NodoXml& op, const QStrin
     Pago* p = buscarPago(referencia);
     if (p && p->servicio != servicio) p = nullptr;
     std::optional<Falla> falla;
-    if (p && p->factura >= 0) falla = fallaDe(facturas_[p->factura].falla, QStringLiteral("ReversarServicio"));
+    if (p && p->factura >= 0)
+        falla = fallaDe(facturas_[p->factura].falla, QStringLiteral("ReversarServicio"));
     else if (const int fi = buscarFactura(servicio, {}, llave); fi >= 0)
         falla = fallaDe(facturas_[fi].falla, QStringLiteral("ReversarServicio"));
 
@@ -562,7 +575,8 @@ EstadoRed::Resultado EstadoRed::reconsultaServicio(const NodoXml& op, const QStr
     Pago* p = buscarPago(referencia);
     if (p && p->servicio != servicio) p = nullptr;
     std::optional<Falla> falla;
-    if (p && p->factura >= 0) falla = fallaDe(facturas_[p->factura].falla, QStringLiteral("ReconsultaServicio"));
+    if (p && p->factura >= 0)
+        falla = fallaDe(facturas_[p->factura].falla, QStringLiteral("ReconsultaServicio"));
 
     QString codigo, descripcion;
     if (!credencialesValidas(op.hijo(QStringLiteral("InfoSeguridad")))) {
@@ -590,8 +604,8 @@ EstadoRed::Resultado EstadoRed::reconsultaServicio(const NodoXml& op, const QStr
     a.agregar(QStringLiteral("FechaPago"), p ? p->fecha : QString());
     a.agregar(QStringLiteral("Comision"), p ? p->comision : QString());
     a.hijos.append(nodoItems(QStringLiteral("Adicional"), p ? p->adicional : QList<Item>{}));
-    a.agregar(QStringLiteral("Estado"), p ? (p->reversado ? QStringLiteral("Reversado") : QStringLiteral("Aplicado"))
-                                          : QString());
+    a.agregar(QStringLiteral("Estado"),
+              p ? (p->reversado ? QStringLiteral("Reversado") : QStringLiteral("Aplicado")) : QString());
     return {a, falla};
 }
 

@@ -21,8 +21,8 @@ public:
     bool estricto() const { return estricto_; }
 
     struct Resultado {
-        NodoXml respuesta;           // the answer element, unprefixed
-        std::optional<Falla> falla;  // a fault the data attaches to this phone or key
+        NodoXml respuesta;          // the answer element, unprefixed
+        std::optional<Falla> falla; // a fault the data attaches to this phone or key
     };
     Resultado procesoGeneral(const NodoXml& op, const QString& espacio);
     Resultado consultarServicio(const NodoXml& op, const QString& espacio);
@@ -57,7 +57,8 @@ private:
         int factura = -1, recibo = -1; // the bill it paid, when known
     };
     struct Recarga {
-        QString servicio, telefono, monto, vendedor, documento, fecha, transProveedor, recibo, serie, comision;
+        QString servicio, telefono, monto, vendedor, documento, fecha, transProveedor, recibo, serie,
+            comision;
         std::optional<int> estado, estadoReconsulta;
     };
 
@@ -73,7 +74,7 @@ private:
     QString proveedor_;
     bool estricto_ = true;
     std::optional<QJsonObject> credenciales_;
-    qint64 saldo_ = 0; // in ten-thousandths, like the module's money
+    qint64 saldo_ = 0;      // in ten-thousandths, like the module's money
     qint64 comisionBp_ = 0; // commission percentage in hundredths of a percent
     std::optional<int> estadoPorDefecto_;
     QJsonObject telefonos_;

@@ -7,9 +7,9 @@
 // file to a phone number or a bill key.
 struct Falla {
     QString nombre;
-    QString op;       // operation name, "wsdl", or empty for any
-    QString servicio; // "recargas", "servicios" or empty for both
-    int veces = 1;    // 0: until cleared
+    QString op;                        // operation name, "wsdl", or empty for any
+    QString servicio;                  // "recargas", "servicios" or empty for both
+    int veces = 1;                     // 0: until cleared
     QMap<QString, QString> parametros; // ms, codigo, elementos, valor
 
     bool coincide(const QString& servicioPedido, const QString& opPedida) const {

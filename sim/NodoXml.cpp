@@ -62,11 +62,20 @@ QString escapar(const QString& s) {
     r.reserve(s.size());
     for (QChar c : s) {
         switch (c.unicode()) {
-        case '&': r += QLatin1String("&amp;"); break;
-        case '<': r += QLatin1String("&lt;"); break;
-        case '>': r += QLatin1String("&gt;"); break;
-        case '"': r += QLatin1String("&quot;"); break;
-        default: r += c;
+        case '&':
+            r += QLatin1String("&amp;");
+            break;
+        case '<':
+            r += QLatin1String("&lt;");
+            break;
+        case '>':
+            r += QLatin1String("&gt;");
+            break;
+        case '"':
+            r += QLatin1String("&quot;");
+            break;
+        default:
+            r += c;
         }
     }
     return r;
@@ -83,7 +92,8 @@ QString NodoXml::serializar(int sangria) const {
         return s + QLatin1Char('>') + escapar(texto) + QStringLiteral("</") + nombre + QStringLiteral(">\n");
     }
     s += QStringLiteral(">\n");
-    for (const NodoXml& h : hijos) s += h.serializar(sangria + 1);
+    for (const NodoXml& h : hijos)
+        s += h.serializar(sangria + 1);
     return s + pad + QStringLiteral("</") + nombre + QStringLiteral(">\n");
 }
 
@@ -114,7 +124,9 @@ NodoXml leerXml(const QByteArray& xml, QString* error) {
         }
     }
     if (r.hasError()) {
-        if (error) *error = QStringLiteral("XML mal formado (línea %1): %2").arg(r.lineNumber()).arg(r.errorString());
+        if (error)
+            *error =
+                QStringLiteral("XML mal formado (línea %1): %2").arg(r.lineNumber()).arg(r.errorString());
         return {};
     }
     if (!hayRaiz) {

@@ -29,6 +29,6 @@ struct RespuestaHttp {
     int estado = 200;
     QByteArray tipo = "text/xml; charset=utf-8";
     QByteArray cuerpo;
-    int retrasoMs = 0;  // answer only after this long (the "slow network")
+    int retrasoMs = 0;   // answer only after this long (the "slow network")
     bool cortar = false; // close the connection without answering
 };

@@ -5,7 +5,8 @@
 ServidorHttp::ServidorHttp(ConexionHttp::Manejador manejador, QObject* padre)
     : QObject(padre), manejador_(std::move(manejador)) {
     connect(&servidor_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* s = servidor_.nextPendingConnection()) new ConexionHttp(s, manejador_, this);
+        while (QTcpSocket* s = servidor_.nextPendingConnection())
+            new ConexionHttp(s, manejador_, this);
     });
 }
 

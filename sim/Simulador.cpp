@@ -19,7 +19,9 @@ QByteArray sobre(const QString& cuerpo, const QString& prefijo = QStringLiteral(
         .toUtf8();
 }
 
-QString indentar(const NodoXml& n) { return n.serializar(2); }
+QString indentar(const NodoXml& n) {
+    return n.serializar(2);
+}
 
 RespuestaHttp falloSoap(int estado, const QString& codigo, const QString& texto) {
     NodoXml f;
@@ -45,7 +47,9 @@ RespuestaHttp texto(int estado, const QByteArray& tipo, const QByteArray& cuerpo
 
 Simulador::Simulador(EstadoRed& estado, QTextStream& log) : estado_(estado), log_(log) {}
 
-void Simulador::fijarPuerto(quint16 puerto) { base_ = QStringLiteral("http://127.0.0.1:%1").arg(puerto); }
+void Simulador::fijarPuerto(quint16 puerto) {
+    base_ = QStringLiteral("http://127.0.0.1:%1").arg(puerto);
+}
 
 RespuestaHttp Simulador::atender(const PeticionHttp& p) {
     const QString destino = QString::fromUtf8(p.ruta);
@@ -90,13 +94,21 @@ RespuestaHttp Simulador::descripcion(const ServicioSoap& s, Atencion& at) {
         at.falla = f->nombre;
         if (f->nombre == QLatin1String("wsdl-malo"))
             return texto(200, "text/xml; charset=utf-8", "<definitions><esto no es un wsdl");
-        if (f->nombre == QLatin1String("wsdl-dos-servicios")) v = VarianteWsdl::DosServicios;
-        else if (f->nombre == QLatin1String("wsdl-dos-puertos")) v = VarianteWsdl::DosPuertos;
-        else if (f->nombre == QLatin1String("wsdl-sin-direccion")) v = VarianteWsdl::SinDireccion;
-        else if (f->nombre == QLatin1String("wsdl-sin-accion")) v = VarianteWsdl::SinAccion;
+        if (f->nombre == QLatin1String("wsdl-dos-servicios"))
+            v = VarianteWsdl::DosServicios;
+        else if (f->nombre == QLatin1String("wsdl-dos-puertos"))
+            v = VarianteWsdl::DosPuertos;
+        else if (f->nombre == QLatin1String("wsdl-sin-direccion"))
+            v = VarianteWsdl::SinDireccion;
+        else if (f->nombre == QLatin1String("wsdl-sin-accion"))
+            v = VarianteWsdl::SinAccion;
         else {
             RespuestaHttp r = aplicar(*f, {}, at.operacion, at);
             if (r.estado != 0) return r;
+            // "lento": the description itself, late.
+            RespuestaHttp normal = texto(200, "text/xml; charset=utf-8", wsdl(s, base_, v).toUtf8());
+            normal.retrasoMs = r.retrasoMs;
+            return normal;
         }
     }
     return texto(200, "text/xml; charset=utf-8", wsdl(s, base_, v).toUtf8());
@@ -133,7 +145,8 @@ RespuestaHttp Simulador::soap(const ServicioSoap& s, const PeticionHttp& p, Aten
         problemas << QStringLiteral("SOAPAction %1, se esperaba %2")
                          .arg(QString::fromUtf8(p.cabecera("SOAPAction")), accionEsperada);
     const QByteArray tipo = p.cabecera("Content-Type").split(';').first().trimmed().toLower();
-    if (tipo != "text/xml") problemas << QStringLiteral("Content-Type %1, se esperaba text/xml").arg(QString::fromUtf8(tipo));
+    if (tipo != "text/xml")
+        problemas << QStringLiteral("Content-Type %1, se esperaba text/xml").arg(QString::fromUtf8(tipo));
     if (!problemas.isEmpty()) {
         log_ << "  aviso: " << problemas.join(QStringLiteral("; ")) << "\n";
         log_.flush();
@@ -146,7 +159,8 @@ RespuestaHttp Simulador::soap(const ServicioSoap& s, const PeticionHttp& p, Aten
         res.respuesta.nombre = QStringLiteral("Pong");
         res.respuesta.espacioNombres = s.espacioNombres;
         // The public-services Ping returns a value, which must be an element.
-        if (s.ruta == QLatin1String("/servicios")) res.respuesta.agregar(QStringLiteral("Result"), QStringLiteral("Pong"));
+        if (s.ruta == QLatin1String("/servicios"))
+            res.respuesta.agregar(QStringLiteral("Result"), QStringLiteral("Pong"));
     } else if (op.nombre == QLatin1String("ProcesoGeneral")) {
         res = estado_.procesoGeneral(op, s.espacioNombres);
     } else if (op.nombre == QLatin1String("ConsultarServicio")) {
@@ -178,15 +192,19 @@ RespuestaHttp Simulador::soap(const ServicioSoap& s, const PeticionHttp& p, Aten
 RespuestaHttp Simulador::aplicar(const Falla& f, NodoXml a, const QString& operacion, Atencion& at) {
     const QString& n = f.nombre;
     if (n == QLatin1String("http500"))
-        return falloSoap(500, QStringLiteral("SOAP-ENV:Server"), QStringLiteral("Falla simulada del servidor"));
+        return falloSoap(500, QStringLiteral("SOAP-ENV:Server"),
+                         QStringLiteral("Falla simulada del servidor"));
     if (n == QLatin1String("fallo-soap"))
-        return falloSoap(200, QStringLiteral("SOAP-ENV:Server"), QStringLiteral("Falla simulada del servidor"));
-    if (n == QLatin1String("http-estado")) return texto(f.parametro(QStringLiteral("codigo"), QStringLiteral("503")).toInt(), "text/xml", {});
+        return falloSoap(200, QStringLiteral("SOAP-ENV:Server"),
+                         QStringLiteral("Falla simulada del servidor"));
+    if (n == QLatin1String("http-estado"))
+        return texto(f.parametro(QStringLiteral("codigo"), QStringLiteral("503")).toInt(), "text/xml", {});
     if (n == QLatin1String("html"))
         return texto(200, "text/html; charset=utf-8",
                      "<!DOCTYPE html>\n<html><head><title>Error</title></head>"
                      "<body><h1>Servicio no disponible</h1><p>Intente m\xc3\xa1s tarde.</p></body></html>\n");
-    if (n == QLatin1String("texto-plano")) return texto(200, "text/plain; charset=utf-8", "Servicio no disponible\n");
+    if (n == QLatin1String("texto-plano"))
+        return texto(200, "text/plain; charset=utf-8", "Servicio no disponible\n");
     if (n == QLatin1String("vacio")) return texto(200, "text/xml; charset=utf-8", {});
     if (n == QLatin1String("cortar")) {
         RespuestaHttp r;
@@ -220,26 +238,36 @@ RespuestaHttp Simulador::aplicar(const Falla& f, NodoXml a, const QString& opera
         nuevo.espacioNombres = QString();
         // serializar writes the closing tag from nombre; build it by hand instead.
         QString hijos;
-        for (const NodoXml& h : a.hijos) hijos += h.serializar(3);
-        r.cuerpo = sobre(QStringLiteral("    <ns1:Pong xmlns:ns1=\"%1\">\n%2    </ns1:Pong>\n").arg(a.espacioNombres, hijos));
+        for (const NodoXml& h : a.hijos)
+            hijos += h.serializar(3);
+        r.cuerpo = sobre(QStringLiteral("    <ns1:Pong xmlns:ns1=\"%1\">\n%2    </ns1:Pong>\n")
+                             .arg(a.espacioNombres, hijos));
         return r;
     }
-    if (n == QLatin1String("pong-otro")) a.nombre = QStringLiteral("Ping");
-    else if (n == QLatin1String("pong-vacio")) a.hijos.clear();
-    else if (n == QLatin1String("cuerpo-prefijo")) prefijo = QStringLiteral("soap");
-    else if (n == QLatin1String("sin-elementos") || n == QLatin1String("no-numerico") || n == QLatin1String("duplicado")) {
-        QStringList elementos = f.parametro(QStringLiteral("elementos")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (n == QLatin1String("pong-otro"))
+        a.nombre = QStringLiteral("Ping");
+    else if (n == QLatin1String("pong-vacio"))
+        a.hijos.clear();
+    else if (n == QLatin1String("cuerpo-prefijo"))
+        prefijo = QStringLiteral("soap");
+    else if (n == QLatin1String("sin-elementos") || n == QLatin1String("no-numerico") ||
+             n == QLatin1String("duplicado")) {
+        QStringList elementos =
+            f.parametro(QStringLiteral("elementos")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (n == QLatin1String("sin-elementos")) {
             if (elementos.isEmpty()) a.hijos.clear();
-            for (const QString& e : elementos) a.quitar(e.trimmed());
+            for (const QString& e : elementos)
+                a.quitar(e.trimmed());
         } else if (n == QLatin1String("no-numerico")) {
             if (elementos.isEmpty()) elementos = EstadoRed::salidasNumericas(operacion);
-            for (const QString& e : elementos) a.ponerTexto(e.trimmed(), f.parametro(QStringLiteral("valor"), QStringLiteral("12a")));
+            for (const QString& e : elementos)
+                a.ponerTexto(e.trimmed(), f.parametro(QStringLiteral("valor"), QStringLiteral("12a")));
         } else {
             if (elementos.isEmpty()) elementos = {QStringLiteral("ErrorDes"), QStringLiteral("ErrorDesc")};
             const bool hayValor = f.parametros.contains(QStringLiteral("valor"));
             const QString valor = f.parametro(QStringLiteral("valor"));
-            for (const QString& e : elementos) a.duplicar(e.trimmed(), hayValor ? &valor : nullptr);
+            for (const QString& e : elementos)
+                a.duplicar(e.trimmed(), hayValor ? &valor : nullptr);
         }
     } else if (n.startsWith(QLatin1String("wsdl-")) || n.startsWith(QLatin1String("pong-"))) {
         r.estado = 0; // a description fault or a Pong fault on another operation: answer normally
@@ -266,7 +294,8 @@ RespuestaHttp Simulador::control(const PeticionHttp& p, const QString& ruta, con
         f.op = q.queryItemValue(QStringLiteral("op"), QUrl::FullyDecoded);
         f.servicio = q.queryItemValue(QStringLiteral("servicio"), QUrl::FullyDecoded);
         bool vecesOk = true;
-        if (q.hasQueryItem(QStringLiteral("veces"))) f.veces = q.queryItemValue(QStringLiteral("veces")).toInt(&vecesOk);
+        if (q.hasQueryItem(QStringLiteral("veces")))
+            f.veces = q.queryItemValue(QStringLiteral("veces")).toInt(&vecesOk);
         if (!vecesOk || f.veces < 0) return texto(400, "text/plain; charset=utf-8", "veces inválido\n");
         for (const char* k : {"ms", "codigo", "elementos", "valor"})
             if (q.hasQueryItem(QLatin1String(k)))
@@ -279,8 +308,9 @@ RespuestaHttp Simulador::control(const PeticionHttp& p, const QString& ruta, con
         QJsonArray lista;
         for (const QJsonValue& v : registro_)
             if (v.toObject().value(QLatin1String("n")).toInt() >= desde) lista.append(v);
-        return texto(200, "application/json",
-                     QJsonDocument(QJsonObject{{QStringLiteral("peticiones"), lista}}).toJson(QJsonDocument::Compact));
+        return texto(
+            200, "application/json",
+            QJsonDocument(QJsonObject{{QStringLiteral("peticiones"), lista}}).toJson(QJsonDocument::Compact));
     }
     if (ruta == QLatin1String("/control/log/borrar") && p.metodo == "POST") {
         registro_ = QJsonArray();
@@ -315,7 +345,8 @@ void Simulador::registrar(const PeticionHttp& p, const RespuestaHttp& r, const A
 
     log_ << "=== " << numero_ << ' ' << QDateTime::currentDateTime().toString(Qt::ISODateWithMs) << ' '
          << p.metodo << ' ' << p.ruta << ' ' << p.version << '\n';
-    for (const auto& c : p.cabeceras) log_ << c.first << ": " << c.second << '\n';
+    for (const auto& c : p.cabeceras)
+        log_ << c.first << ": " << c.second << '\n';
     if (!p.cuerpo.isEmpty()) log_ << '\n' << cuerpo << (cuerpo.endsWith(QLatin1Char('\n')) ? "" : "\n");
     log_ << "--> " << (r.cortar ? QStringLiteral("conexión cortada") : QString::number(r.estado))
          << (at.operacion.isEmpty() ? QString() : QStringLiteral(" ") + at.operacion)

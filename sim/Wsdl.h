@@ -11,7 +11,9 @@ struct ServicioSoap {
     QString espacioNombres; // target namespace
     QStringList operaciones;
 
-    QString accion(const QString& operacion) const { return QStringLiteral("urn:%1#%2").arg(interfaz, operacion); }
+    QString accion(const QString& operacion) const {
+        return QStringLiteral("urn:%1#%2").arg(interfaz, operacion);
+    }
 };
 
 ServicioSoap servicioRecargas(const QString& proveedor);

@@ -19,10 +19,10 @@ int main(int argc, char** argv) {
     cl.addHelpOption();
     const QCommandLineOption puertoOpt(QStringLiteral("port"), QStringLiteral("Puerto; 0 elige uno libre."),
                                        QStringLiteral("N"));
-    const QCommandLineOption datosOpt(QStringLiteral("data"), QStringLiteral("Archivo JSON con la red simulada."),
-                                      QStringLiteral("FILE"));
-    const QCommandLineOption logOpt(QStringLiteral("log"), QStringLiteral("Archivo donde anotar cada petición."),
-                                    QStringLiteral("FILE"));
+    const QCommandLineOption datosOpt(
+        QStringLiteral("data"), QStringLiteral("Archivo JSON con la red simulada."), QStringLiteral("FILE"));
+    const QCommandLineOption logOpt(
+        QStringLiteral("log"), QStringLiteral("Archivo donde anotar cada petición."), QStringLiteral("FILE"));
     cl.addOptions({puertoOpt, datosOpt, logOpt});
     cl.process(app);
 
@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     if (cl.isSet(logOpt)) {
         archivoLog.setFileName(cl.value(logOpt));
         if (!archivoLog.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-            err << "redixo-netsim: no se puede escribir " << cl.value(logOpt) << ": " << archivoLog.errorString() << '\n';
+            err << "redixo-netsim: no se puede escribir " << cl.value(logOpt) << ": "
+                << archivoLog.errorString() << '\n';
             return 2;
         }
         log.setDevice(&archivoLog);

@@ -37,7 +37,9 @@ private:
 QString ComprobacionRed::probar(bool recargas, const QString& url) {
     if (url.trimmed().isEmpty()) return QStringLiteral("la dirección de la descripción está vacía en CONFIG");
     LectorRespuestas lector;
-    const auto captura = [&lector](const QString& op, const QByteArray& r) { lector.HTTPRIO1_RecargasAfterExecute(op, r); };
+    const auto captura = [&lector](const QString& op, const QByteArray& r) {
+        lector.HTTPRIO1_RecargasAfterExecute(op, r);
+    };
     try {
         if (recargas) {
             ZNQws_recargas::IxoIntegraKORVANTE cliente;
@@ -89,7 +91,8 @@ int ComprobacionRed::ejecutar(QTextStream& salida, QTextStream& errores) {
     } servicios[] = {{"recargas", true, urlRecargas}, {"servicios", false, urlServicios}};
     for (const auto& s : servicios) {
         const QString razon = probar(s.recargas, s.url);
-        salida << s.nombre << " (" << s.url << "): " << (razon.isEmpty() ? QStringLiteral("OK") : QStringLiteral("FALLA: ") + razon)
+        salida << s.nombre << " (" << s.url
+               << "): " << (razon.isEmpty() ? QStringLiteral("OK") : QStringLiteral("FALLA: ") + razon)
                << '\n';
         salida.flush();
         if (!razon.isEmpty()) ++fallas;

@@ -66,8 +66,10 @@ int main(int argc, char** argv) {
     if (args.value(0) == QLatin1String("encipher") && args.size() == 1) return cifrar(out, err);
     if (args.value(0) == QLatin1String("check")) {
         QString ini;
-        if (args.size() == 3 && args[1] == QLatin1String("--ini")) ini = args[2];
-        else if (args.size() != 1) return uso(err);
+        if (args.size() == 3 && args[1] == QLatin1String("--ini"))
+            ini = args[2];
+        else if (args.size() != 1)
+            return uso(err);
         return ComprobacionRed(ini).ejecutar(out, err);
     }
     return uso(err);

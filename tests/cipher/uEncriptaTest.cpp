@@ -7,7 +7,9 @@
 
 namespace {
 
-QByteArray campo(const QByteArray& c) { return c == "-" ? QByteArray() : c; }
+QByteArray campo(const QByteArray& c) {
+    return c == "-" ? QByteArray() : c;
+}
 
 struct Vector {
     QByteArray tipo, clave;
@@ -64,7 +66,8 @@ TEST(uEncripta, CoincideConVectoresIndependientes) {
 TEST(uEncripta, IdaYVueltaDeCualquierLargoYByte) {
     for (int largo = 0; largo <= 80; ++largo) {
         QByteArray plano;
-        for (int i = 0; i < largo; ++i) plano.append(static_cast<char>((largo * 31 + i * 97) & 0xFF));
+        for (int i = 0; i < largo; ++i)
+            plano.append(static_cast<char>((largo * 31 + i * 97) & 0xFF));
         for (int pasadas : {1, 2}) {
             SCOPED_TRACE(testing::Message() << "largo " << largo << ", pasadas " << pasadas);
             const QByteArray guardado = EncriptaClave(ClaveFijaRedIxo, plano, pasadas);
@@ -109,12 +112,12 @@ TEST(uEncripta, LeeElBase64ComoElAnfitrion) {
         {"Q", "", 0},
         {"QUJ", "", 0},
         {"QUJD", "QUJD", 3},
-        {"QUJDR", "QUJD", 3},    // 1 to 3 trailing characters are ignored
+        {"QUJDR", "QUJD", 3}, // 1 to 3 trailing characters are ignored
         {"QUJDRA", "QUJD", 3},
         {"QUJDRAx", "QUJD", 3},
         {"QQ==", "QQ==", 1},
         {"QUI=", "QUI=", 2},
-        {"QQ=x", "QQ==", 1},     // '=' third: one byte whatever follows
+        {"QQ=x", "QQ==", 1},      // '=' third: one byte whatever follows
         {"QQ==QUJD", nullptr, 4}, // a padded group mid-text does not stop decoding
         {"QUI=QUJDRA==", nullptr, 6},
         {"====", "AA==", 1},

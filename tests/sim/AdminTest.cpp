@@ -72,8 +72,10 @@ TEST(RedixoAdmin, RehusaLoQueNoPuedeGuardarse) {
 class RedixoAdminCheck : public testing::Test {
 protected:
     void apuntarA(const QString& recargas, const QString& servicios) {
-        base.sql(QStringLiteral("UPDATE CONFIG SET RED_IXO_URL_CONEXION = '%1', RED_IXO_URL_CONEXION2 = '%2';\nCOMMIT;\n")
-                     .arg(recargas, servicios));
+        base.sql(
+            QStringLiteral(
+                "UPDATE CONFIG SET RED_IXO_URL_CONEXION = '%1', RED_IXO_URL_CONEXION2 = '%2';\nCOMMIT;\n")
+                .arg(recargas, servicios));
     }
     Salida check() { return admin({QStringLiteral("check"), QStringLiteral("--ini"), base.archivoIni()}); }
 

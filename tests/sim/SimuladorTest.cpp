@@ -33,7 +33,8 @@ size_t juntar(char* d, size_t t, size_t n, void* destino) {
 class Http {
 public:
     Http() : c_(curl_easy_init(), &curl_easy_cleanup) {}
-    Respuesta pedir(const QString& url, const QByteArray& cuerpo = {}, const QList<QByteArray>& cabeceras = {}) {
+    Respuesta pedir(const QString& url, const QByteArray& cuerpo = {},
+                    const QList<QByteArray>& cabeceras = {}) {
         Respuesta r;
         const QByteArray u = url.toUtf8();
         curl_easy_setopt(c_.get(), CURLOPT_URL, u.constData());
@@ -42,7 +43,8 @@ public:
         curl_easy_setopt(c_.get(), CURLOPT_WRITEDATA, &r.cuerpo);
         curl_easy_setopt(c_.get(), CURLOPT_TIMEOUT, 60L);
         curl_slist* lista = nullptr;
-        for (const QByteArray& h : cabeceras) lista = curl_slist_append(lista, h.constData());
+        for (const QByteArray& h : cabeceras)
+            lista = curl_slist_append(lista, h.constData());
         curl_easy_setopt(c_.get(), CURLOPT_HTTPHEADER, lista);
         if (cuerpo.isNull()) {
             curl_easy_setopt(c_.get(), CURLOPT_HTTPGET, 1L);
@@ -112,45 +114,51 @@ protected:
         const QString ns = servicio == QLatin1String("recargas") ? NsRecargas : NsServicios;
         const QString interfaz = servicio == QLatin1String("recargas") ? QStringLiteral("IxoIntegraKORVANTE")
                                                                        : QStringLiteral("ZARAROZUDAVOD");
-        return http.pedir(sim.base() + QLatin1Char('/') + servicio, sobre(op, ns, interior),
-                          {"Content-Type: text/xml", "SOAPAction: \"urn:" + interfaz.toUtf8() + "#" + op.toUtf8() + "\""});
+        return http.pedir(
+            sim.base() + QLatin1Char('/') + servicio, sobre(op, ns, interior),
+            {"Content-Type: text/xml", "SOAPAction: \"urn:" + interfaz.toUtf8() + "#" + op.toUtf8() + "\""});
     }
     Respuesta recarga(const QString& operacion, const QString& telefono, const QString& monto,
                       const QString& documento, const QString& clave = QStringLiteral("Ixó-2014")) {
-        return soap(QStringLiteral("recargas"), QStringLiteral("ProcesoGeneral"),
-                    seguridad(QStringLiteral("Seguridad"), clave) +
-                        QStringLiteral("<Transaccion><Operacion>%1</Operacion><Servicio>1</Servicio>"
-                                       "<Telefono>%2</Telefono><Monto>%3</Monto><Vendedor>ANA</Vendedor>"
-                                       "<Documento>%4</Documento><Fecha>05/03/2014</Fecha><Latitud/><Longitud/>"
-                                       "</Transaccion>")
-                            .arg(operacion, telefono, monto, documento));
+        return soap(
+            QStringLiteral("recargas"), QStringLiteral("ProcesoGeneral"),
+            seguridad(QStringLiteral("Seguridad"), clave) +
+                QStringLiteral("<Transaccion><Operacion>%1</Operacion><Servicio>1</Servicio>"
+                               "<Telefono>%2</Telefono><Monto>%3</Monto><Vendedor>ANA</Vendedor>"
+                               "<Documento>%4</Documento><Fecha>05/03/2014</Fecha><Latitud/><Longitud/>"
+                               "</Transaccion>")
+                    .arg(operacion, telefono, monto, documento));
     }
     Respuesta consulta(const QString& servicio, const QString& tipo, const QString& llave) {
-        return soap(QStringLiteral("servicios"), QStringLiteral("ConsultarServicio"),
-                    QStringLiteral("<InfoServicio><Servicio>%1</Servicio><TipoLlave>%2</TipoLlave><Llave>%3</Llave>"
-                                   "<Adicionales xmlns=\"\" xsi:nil=\"true\"/></InfoServicio>")
-                            .arg(servicio, tipo, llave) +
-                        seguridad(QStringLiteral("InfoSeguridad")) + QStringLiteral("<znqRef></znqRef>"));
+        return soap(
+            QStringLiteral("servicios"), QStringLiteral("ConsultarServicio"),
+            QStringLiteral("<InfoServicio><Servicio>%1</Servicio><TipoLlave>%2</TipoLlave><Llave>%3</Llave>"
+                           "<Adicionales xmlns=\"\" xsi:nil=\"true\"/></InfoServicio>")
+                    .arg(servicio, tipo, llave) +
+                seguridad(QStringLiteral("InfoSeguridad")) + QStringLiteral("<znqRef></znqRef>"));
     }
     Respuesta pago(const QString& llave, const QString& llavePago, const QString& total) {
-        return soap(QStringLiteral("servicios"), QStringLiteral("PagarServicio"),
-                    QStringLiteral("<InfoServicio><Servicio>25</Servicio><TipoLlave>7</TipoLlave><Llave>%1</Llave>"
-                                   "<Identificador/><LlavePago>%2</LlavePago><TotalPago>%3</TotalPago><Referencia/>"
-                                   "</InfoServicio>")
-                            .arg(llave, llavePago, total) +
-                        seguridad(QStringLiteral("InfoSeguridad")));
+        return soap(
+            QStringLiteral("servicios"), QStringLiteral("PagarServicio"),
+            QStringLiteral("<InfoServicio><Servicio>25</Servicio><TipoLlave>7</TipoLlave><Llave>%1</Llave>"
+                           "<Identificador/><LlavePago>%2</LlavePago><TotalPago>%3</TotalPago><Referencia/>"
+                           "</InfoServicio>")
+                    .arg(llave, llavePago, total) +
+                seguridad(QStringLiteral("InfoSeguridad")));
     }
     Respuesta reversion(const QString& llave, const QString& referencia) {
-        return soap(QStringLiteral("servicios"), QStringLiteral("ReversarServicio"),
-                    QStringLiteral("<InfoServicio><Llave>%1</Llave><Servicio>25</Servicio><Referencia>%2</Referencia>"
-                                   "</InfoServicio>")
-                            .arg(llave, referencia) +
-                        seguridad(QStringLiteral("InfoSeguridad")));
+        return soap(
+            QStringLiteral("servicios"), QStringLiteral("ReversarServicio"),
+            QStringLiteral("<InfoServicio><Llave>%1</Llave><Servicio>25</Servicio><Referencia>%2</Referencia>"
+                           "</InfoServicio>")
+                    .arg(llave, referencia) +
+                seguridad(QStringLiteral("InfoSeguridad")));
     }
     Respuesta reconsulta(const QString& servicio, const QString& referencia) {
-        return soap(QStringLiteral("servicios"), QStringLiteral("ReconsultaServicio"),
-                    QStringLiteral("<Servicio>%1</Servicio><Referencia>%2</Referencia>").arg(servicio, referencia) +
-                        seguridad(QStringLiteral("InfoSeguridad")));
+        return soap(
+            QStringLiteral("servicios"), QStringLiteral("ReconsultaServicio"),
+            QStringLiteral("<Servicio>%1</Servicio><Referencia>%2</Referencia>").arg(servicio, referencia) +
+                seguridad(QStringLiteral("InfoSeguridad")));
     }
 
     SimuladorRed sim;
@@ -163,7 +171,8 @@ TEST_F(Simulador, DescripcionesApuntanAlSimulador) {
         QString ns, servicio, puerto, accionPing;
         int operaciones;
     } casos[] = {
-        {"recargas", NsRecargas, "IxoIntegraKORVANTEservice", "IxoIntegraKORVANTEPort", "urn:IxoIntegraKORVANTE#Ping", 2},
+        {"recargas", NsRecargas, "IxoIntegraKORVANTEservice", "IxoIntegraKORVANTEPort",
+         "urn:IxoIntegraKORVANTE#Ping", 2},
         {"servicios", NsServicios, "ZARAROZUDAVODservice", "Varu", "urn:ZARAROZUDAVOD#Ping", 7},
     };
     for (const auto& c : casos) {
@@ -210,8 +219,10 @@ TEST_F(Simulador, RecargasSegunElTelefono) {
         const char* telefono;
         const char* estado; // "<ausente>": no RecargaEstado element
         const char* codigo;
-    } casos[] = {
-        {"88881234", "2", "00"}, {"88880005", "5", "05"}, {"88880099", "99", "99"}, {"88880000", "<ausente>", "00"}};
+    } casos[] = {{"88881234", "2", "00"},
+                 {"88880005", "5", "05"},
+                 {"88880099", "99", "99"},
+                 {"88880000", "<ausente>", "00"}};
     int documento = 1;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.telefono);
@@ -271,7 +282,7 @@ TEST_F(Simulador, ConsultasQueNoEncuentranFactura) {
     const struct {
         const char *servicio, *tipo, *llave, *codigo;
     } casos[] = {{"25", "7", "20000000", "07"}, {"25", "7", "22225555", "08"}, {"25", "7", "22226666", "12"},
-                 {"25", "", "22223333", "00"}, {"27", "5", "1234567", "00"}, {"27", "3", "1234567", "07"}};
+                 {"25", "", "22223333", "00"},  {"27", "5", "1234567", "00"},  {"27", "3", "1234567", "07"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.llave);
         EXPECT_EQ(texto(consulta(c.servicio, c.tipo, c.llave).cuerpo, "ErrorCodigo"), c.codigo);
@@ -286,12 +297,18 @@ TEST_F(Simulador, RechazaLoQueNoEsDelServicio) {
         QList<QByteArray> cabeceras;
     } casos[] = {
         {"sin SOAPAction", ping, {"Content-Type: text/xml"}},
-        {"acción por defecto", ping, {"Content-Type: text/xml", "SOAPAction: \"" + NsRecargas.toUtf8() + "Ping\""}},
+        {"acción por defecto",
+         ping,
+         {"Content-Type: text/xml", "SOAPAction: \"" + NsRecargas.toUtf8() + "Ping\""}},
         {"acción sin comillas", ping, {"Content-Type: text/xml", "SOAPAction: urn:IxoIntegraKORVANTE#Ping"}},
-        {"otro espacio de nombres", sobre(QStringLiteral("Ping"), NsServicios),
+        {"otro espacio de nombres",
+         sobre(QStringLiteral("Ping"), NsServicios),
          {"Content-Type: text/xml", "SOAPAction: \"urn:IxoIntegraKORVANTE#Ping\""}},
-        {"no es XML", "<SOAP-ENV:Envelope", {"Content-Type: text/xml", "SOAPAction: \"urn:IxoIntegraKORVANTE#Ping\""}},
-        {"otra operación", sobre(QStringLiteral("ConsultarServicio"), NsRecargas),
+        {"no es XML",
+         "<SOAP-ENV:Envelope",
+         {"Content-Type: text/xml", "SOAPAction: \"urn:IxoIntegraKORVANTE#Ping\""}},
+        {"otra operación",
+         sobre(QStringLiteral("ConsultarServicio"), NsRecargas),
          {"Content-Type: text/xml", "SOAPAction: \"urn:IxoIntegraKORVANTE#ConsultarServicio\""}},
     };
     for (const auto& c : casos) {
@@ -310,23 +327,55 @@ TEST_F(Simulador, FallasInyectadas) {
         const char* tipo;
         std::function<void(const QByteArray&)> revisar;
     } casos[] = {
-        {"http500", {}, 500, "text/xml", [](const QByteArray& b) { EXPECT_EQ(texto(b, "faultcode"), "SOAP-ENV:Server"); }},
-        {"fallo-soap", {}, 200, "text/xml", [](const QByteArray& b) { EXPECT_NE(texto(b, "faultstring"), "<ausente>"); }},
+        {"http500",
+         {},
+         500,
+         "text/xml",
+         [](const QByteArray& b) { EXPECT_EQ(texto(b, "faultcode"), "SOAP-ENV:Server"); }},
+        {"fallo-soap",
+         {},
+         200,
+         "text/xml",
+         [](const QByteArray& b) { EXPECT_NE(texto(b, "faultstring"), "<ausente>"); }},
         {"http-estado", {{"codigo", "502"}}, 502, "text/xml", nullptr},
         {"html", {}, 200, "text/html", nullptr},
         {"texto-plano", {}, 200, "text/plain", nullptr},
         {"vacio", {}, 200, "text/xml", [](const QByteArray& b) { EXPECT_TRUE(b.isEmpty()); }},
-        {"xml-malo", {}, 200, "text/xml",
+        {"xml-malo",
+         {},
+         200,
+         "text/xml",
          [](const QByteArray& b) {
              QXmlStreamReader x(b);
-             while (!x.atEnd()) x.readNext();
+             while (!x.atEnd())
+                 x.readNext();
              EXPECT_TRUE(x.hasError());
          }},
-        {"pong-prefijo", {}, 200, "text/xml", [](const QByteArray& b) { EXPECT_EQ(primeroEnCuerpo(b), "ns1:Pong"); }},
-        {"pong-otro", {}, 200, "text/xml", [](const QByteArray& b) { EXPECT_EQ(primeroEnCuerpo(b), "Ping"); }},
-        {"pong-vacio", {}, 200, "text/xml", [](const QByteArray& b) { EXPECT_TRUE(textos(b, "Result").isEmpty()); }},
-        {"cuerpo-prefijo", {}, 200, "text/xml", [](const QByteArray& b) { EXPECT_TRUE(b.contains("<soap:Body>")); }},
-        {"lento", {{"ms", "50"}}, 200, "text/xml", [](const QByteArray& b) { EXPECT_EQ(primeroEnCuerpo(b), "Pong"); }},
+        {"pong-prefijo",
+         {},
+         200,
+         "text/xml",
+         [](const QByteArray& b) { EXPECT_EQ(primeroEnCuerpo(b), "ns1:Pong"); }},
+        {"pong-otro",
+         {},
+         200,
+         "text/xml",
+         [](const QByteArray& b) { EXPECT_EQ(primeroEnCuerpo(b), "Ping"); }},
+        {"pong-vacio",
+         {},
+         200,
+         "text/xml",
+         [](const QByteArray& b) { EXPECT_TRUE(textos(b, "Result").isEmpty()); }},
+        {"cuerpo-prefijo",
+         {},
+         200,
+         "text/xml",
+         [](const QByteArray& b) { EXPECT_TRUE(b.contains("<soap:Body>")); }},
+        {"lento",
+         {{"ms", "50"}},
+         200,
+         "text/xml",
+         [](const QByteArray& b) { EXPECT_EQ(primeroEnCuerpo(b), "Pong"); }},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -357,7 +406,8 @@ TEST_F(Simulador, FallasSobreLosElementos) {
     const Respuesta n = recarga("Recarga", "88881234", "1000", "2");
     EXPECT_EQ(texto(n.cuerpo, "Saldo"), "12a");
     EXPECT_EQ(texto(n.cuerpo, "RecargaEstado"), "12a");
-    sim.falla(QStringLiteral("sin-elementos"), QStringLiteral("ProcesoGeneral"), {{"elementos", "Saldo,Recibo"}});
+    sim.falla(QStringLiteral("sin-elementos"), QStringLiteral("ProcesoGeneral"),
+              {{"elementos", "Saldo,Recibo"}});
     const Respuesta s = recarga("Recarga", "88881234", "1000", "3");
     EXPECT_EQ(texto(s.cuerpo, "Saldo"), "<ausente>");
     EXPECT_EQ(texto(s.cuerpo, "Recibo"), "<ausente>");
@@ -378,8 +428,10 @@ TEST_F(Simulador, LasDescripcionesDefectuosas) {
     const struct {
         const char* nombre;
         int servicios, puertos, direcciones, acciones;
-    } casos[] = {{"wsdl-dos-servicios", 2, 2, 2, 2}, {"wsdl-dos-puertos", 1, 2, 2, 2},
-                 {"wsdl-sin-direccion", 1, 1, 0, 2}, {"wsdl-sin-accion", 1, 1, 1, 0}};
+    } casos[] = {{"wsdl-dos-servicios", 2, 2, 2, 2},
+                 {"wsdl-dos-puertos", 1, 2, 2, 2},
+                 {"wsdl-sin-direccion", 1, 1, 0, 2},
+                 {"wsdl-sin-accion", 1, 1, 1, 0}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         sim.falla(c.nombre, QStringLiteral("wsdl"));
@@ -424,7 +476,8 @@ TEST_F(Simulador, SobreviveAPeticionesMalFormadas) {
         "POST /recargas HTTP/1.1\r\nsin dos puntos\r\n\r\n",
         "POST /recargas HTTP/1.1\r\nContent-Length: 100\r\n\r\n<SOAP-ENV:Env", // then closes
         "GET /" + QByteArray(70000, 'a') + " HTTP/1.1\r\n\r\n",
-        "POST /recargas HTTP/1.1\r\nContent-Length: 9\r\nContent-Type: text/xml\r\n\r\n\x00\xff\xfe<a>\x01\x02",
+        "POST /recargas HTTP/1.1\r\nContent-Length: 9\r\nContent-Type: "
+        "text/xml\r\n\r\n\x00\xff\xfe<a>\x01\x02",
     };
     for (const QByteArray& b : basura) {
         SCOPED_TRACE(b.left(60).toStdString());
@@ -449,7 +502,8 @@ TEST_F(Simulador, AtiendePeticionesEncadenadasEnUnaConexion) {
     ASSERT_TRUE(s.waitForConnected(30000));
     s.write(una + una + "GET /servicios?wsdl HTTP/1.1\r\nConnection: close\r\n\r\n");
     QByteArray todo;
-    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(30000)) todo += s.readAll();
+    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(30000))
+        todo += s.readAll();
     todo += s.readAll();
     EXPECT_EQ(todo.count("HTTP/1.1 200 OK"), 3);
     EXPECT_EQ(todo.count("<Pong"), 2);

@@ -25,17 +25,20 @@ SimuladorRed::SimuladorRed(const QString& datos) {
                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), datos,
                     QStringLiteral("--log"), dir_.filePath(QStringLiteral("netsim.log"))});
     if (!proceso_.waitForStarted(30000))
-        throw std::runtime_error("SimuladorRed: redixo-netsim did not start: " + proceso_.errorString().toStdString());
+        throw std::runtime_error("SimuladorRed: redixo-netsim did not start: " +
+                                 proceso_.errorString().toStdString());
     // The first line names the port; the wait is only a guard against a hung process.
     while (!proceso_.canReadLine()) {
         if (!proceso_.waitForReadyRead(30000))
-            throw std::runtime_error("SimuladorRed: redixo-netsim gave no port (data file " + datos.toStdString() + ")");
+            throw std::runtime_error("SimuladorRed: redixo-netsim gave no port (data file " +
+                                     datos.toStdString() + ")");
     }
     const QByteArray linea = proceso_.readLine().trimmed();
     const QByteArray prefijo = "listening on 127.0.0.1:";
     bool ok = false;
     if (linea.startsWith(prefijo)) puerto_ = static_cast<quint16>(linea.mid(prefijo.size()).toUInt(&ok));
-    if (!ok || puerto_ == 0) throw std::runtime_error("SimuladorRed: unexpected first line: " + linea.toStdString());
+    if (!ok || puerto_ == 0)
+        throw std::runtime_error("SimuladorRed: unexpected first line: " + linea.toStdString());
 }
 
 SimuladorRed::~SimuladorRed() {
@@ -43,9 +46,15 @@ SimuladorRed::~SimuladorRed() {
     proceso_.waitForFinished(30000);
 }
 
-QString SimuladorRed::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(puerto_); }
-QString SimuladorRed::urlRecargas() const { return base() + QStringLiteral("/recargas?wsdl"); }
-QString SimuladorRed::urlServicios() const { return base() + QStringLiteral("/servicios?wsdl"); }
+QString SimuladorRed::base() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(puerto_);
+}
+QString SimuladorRed::urlRecargas() const {
+    return base() + QStringLiteral("/recargas?wsdl");
+}
+QString SimuladorRed::urlServicios() const {
+    return base() + QStringLiteral("/servicios?wsdl");
+}
 
 QByteArray SimuladorRed::control(const QByteArray& metodo, const QString& rutaYConsulta) const {
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> c(curl_easy_init(), &curl_easy_cleanup);
@@ -64,13 +73,15 @@ QByteArray SimuladorRed::control(const QByteArray& metodo, const QString& rutaYC
     long estado = 0;
     curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &estado);
     if (rc != CURLE_OK || estado != 200)
-        throw std::runtime_error("SimuladorRed: " + metodo.toStdString() + ' ' + url.toStdString() + " -> " +
-                                 (rc != CURLE_OK ? std::string(curl_easy_strerror(rc)) : std::to_string(estado)) +
-                                 ' ' + cuerpo.toStdString());
+        throw std::runtime_error(
+            "SimuladorRed: " + metodo.toStdString() + ' ' + url.toStdString() + " -> " +
+            (rc != CURLE_OK ? std::string(curl_easy_strerror(rc)) : std::to_string(estado)) + ' ' +
+            cuerpo.toStdString());
     return cuerpo;
 }
 
-void SimuladorRed::falla(const QString& nombre, const QString& operacion, const QMap<QString, QString>& parametros) {
+void SimuladorRed::falla(const QString& nombre, const QString& operacion,
+                         const QMap<QString, QString>& parametros) {
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("nombre"), nombre);
     if (!operacion.isEmpty()) q.addQueryItem(QStringLiteral("op"), operacion);
@@ -81,7 +92,9 @@ void SimuladorRed::falla(const QString& nombre, const QString& operacion, const 
     control("POST", QStringLiteral("/control/falla?") + q.toString(QUrl::FullyEncoded));
 }
 
-void SimuladorRed::sinFallas() { control("POST", QStringLiteral("/control/falla?nombre=ninguna")); }
+void SimuladorRed::sinFallas() {
+    control("POST", QStringLiteral("/control/falla?nombre=ninguna"));
+}
 
 QJsonArray SimuladorRed::peticiones() const {
     return QJsonDocument::fromJson(control("GET", QStringLiteral("/control/log")))
@@ -93,12 +106,17 @@ QJsonArray SimuladorRed::peticiones() const {
 QJsonObject SimuladorRed::ultima(const QString& operacion) const {
     const QJsonArray todas = peticiones();
     for (qsizetype i = todas.size() - 1; i >= 0; --i)
-        if (todas[i].toObject().value(QLatin1String("operacion")).toString() == operacion) return todas[i].toObject();
+        if (todas[i].toObject().value(QLatin1String("operacion")).toString() == operacion)
+            return todas[i].toObject();
     return {};
 }
 
-void SimuladorRed::borrarLog() { control("POST", QStringLiteral("/control/log/borrar")); }
-void SimuladorRed::reiniciar() { control("POST", QStringLiteral("/control/reiniciar")); }
+void SimuladorRed::borrarLog() {
+    control("POST", QStringLiteral("/control/log/borrar"));
+}
+void SimuladorRed::reiniciar() {
+    control("POST", QStringLiteral("/control/reiniciar"));
+}
 
 QString SimuladorRed::registro() const {
     QFile f(dir_.filePath(QStringLiteral("netsim.log")));

@@ -25,7 +25,8 @@ public:
     // Queues a fault for the next request of `operacion` (any when empty;
     // "wsdl" for a description). parametros: ms, codigo, elementos, valor,
     // servicio, veces (see the README).
-    void falla(const QString& nombre, const QString& operacion = {}, const QMap<QString, QString>& parametros = {});
+    void falla(const QString& nombre, const QString& operacion = {},
+               const QMap<QString, QString>& parametros = {});
     void sinFallas();
 
     // Every request received since start (or since borrarLog/reiniciar), oldest first.

@@ -19,7 +19,8 @@ using Bloque = std::array<unsigned char, BloqueBytes>;
 template <class T> void llenarConFF(T& objeto) noexcept {
     // volatile so that the wipe of memory about to die is not optimised away.
     volatile unsigned char* p = reinterpret_cast<volatile unsigned char*>(&objeto);
-    for (std::size_t i = 0; i < sizeof(T); ++i) p[i] = 0xFF;
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        p[i] = 0xFF;
 }
 
 // Key schedule, vector and feedback register of one pass; the destructor
@@ -116,7 +117,8 @@ QByteArray DesencriptaClave(QByteArrayView clave, QByteArrayView texto, int pasa
     for (int i = 0; i < pasadas; ++i) {
         PasadaCfb8 pasada(clave);
         QByteArray bytes = decodificarBase64(actual);
-        for (char& b : bytes) b = static_cast<char>(pasada.descifrar(static_cast<unsigned char>(b)));
+        for (char& b : bytes)
+            b = static_cast<char>(pasada.descifrar(static_cast<unsigned char>(b)));
         actual = std::move(bytes);
     }
     return actual;
@@ -127,7 +129,8 @@ QByteArray EncriptaClave(QByteArrayView clave, QByteArrayView plano, int pasadas
     QByteArray actual(plano.data(), plano.size());
     for (int i = 0; i < pasadas; ++i) {
         PasadaCfb8 pasada(clave);
-        for (char& b : actual) b = static_cast<char>(pasada.cifrar(static_cast<unsigned char>(b)));
+        for (char& b : actual)
+            b = static_cast<char>(pasada.cifrar(static_cast<unsigned char>(b)));
         actual = actual.toBase64();
     }
     return actual;
