@@ -15,7 +15,10 @@ QString sinCR(const QString& texto) {
 
 int mostrar(QMessageBox::Icon icono, const QString& titulo, const QString& texto, QMessageBox::StandardButtons botones,
             QMessageBox::StandardButton porDefecto) {
-    QMessageBox caja(icono, titulo, sinCR(texto), botones, QApplication::activeWindow());
+    // A message without a title of its own carries the application's, as the
+    // host's plain messages do.
+    const QString t = titulo.isEmpty() ? QGuiApplication::applicationDisplayName() : titulo;
+    QMessageBox caja(icono, t, sinCR(texto), botones, QApplication::activeWindow());
     caja.setWindowModality(Qt::ApplicationModal);
     caja.setDefaultButton(porDefecto);
     caja.setWindowFlag(Qt::WindowStaysOnTopHint);

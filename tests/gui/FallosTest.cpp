@@ -1,0 +1,153 @@
+#include "ApoyoGui.h"
+#include "CajeroGuionado.h"
+#include "RegistroFallos.h"
+#include "ReporteErrores.h"
+#include "common/Errores.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+QStringList registros() { return QDir(RegistroFallos::carpeta()).entryList({QStringLiteral("fallo-*")}, QDir::Files, QDir::Time); }
+
+QByteArray ultimoRegistro() {
+    const QStringList r = registros();
+    if (r.isEmpty())
+        return {};
+    QFile f(QDir(RegistroFallos::carpeta()).filePath(r.first()));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// Death tests run the statement in a fresh copy of this program, which makes
+// its own temporary folders: the folder both agree on is named after the parent.
+QString carpetaDelPadre(qint64 pidPadre, int caso) {
+    return QDir::temp().filePath(QStringLiteral("redixo-prueba-fallos-%1-%2").arg(pidPadre).arg(caso));
+}
+
+struct CajeroDelReporte {
+    explicit CajeroDelReporte(Cajero* c) : anterior(ReporteErrores::setCajero(c)) {}
+    ~CajeroDelReporte() { ReporteErrores::setCajero(anterior); }
+    Cajero* anterior;
+};
+} // namespace
+
+// An exception that escapes a click handler is shown with its text and
+// recorded; the window goes on taking clicks. The password never reaches the record.
+TEST(ReporteErrores, ExcepcionEnUnEventoSeMuestraYElBucleSigue) {
+    CajeroGuionado cajero;
+    CajeroDelReporte usar(&cajero);
+    RegistroFallos::ocultar(QStringLiteral("4KXWT7Qa"));
+    QPushButton boton(QStringLiteral("Procesar"));
+    int clics = 0;
+    QObject::connect(&boton, &QPushButton::clicked, [&] {
+        if (++clics == 1)
+            throw ErrorBaseDatos(QStringLiteral("lock conflict on no wait transaction (clave 4KXWT7Qa)"), -901, true);
+    });
+    boton.show();
+    const auto antes = registros().size();
+
+    QTest::mouseClick(&boton, Qt::LeftButton);
+    ASSERT_EQ(cajero.avisos.size(), 1u);
+    EXPECT_EQ(cajero.avisos[0].icono, Icono::Error);
+    EXPECT_EQ(cajero.avisos[0].texto, QStringLiteral("lock conflict on no wait transaction (clave 4KXWT7Qa)"));
+
+    QTest::mouseClick(&boton, Qt::LeftButton);
+    EXPECT_EQ(clics, 2);
+    EXPECT_EQ(cajero.avisos.size(), 1u);
+
+    ASSERT_EQ(registros().size(), antes + 1);
+    const QByteArray r = ultimoRegistro();
+    EXPECT_TRUE(r.contains("lock conflict on no wait transaction")) << r.constData();
+    EXPECT_TRUE(r.contains("ErrorBaseDatos"));
+    EXPECT_TRUE(r.contains("Version: " REDIXO_VERSION));
+    EXPECT_TRUE(r.contains("Equipo: "));
+    EXPECT_TRUE(r.contains("Pila:\n"));
+    EXPECT_FALSE(r.contains("4KXWT7Qa"));
+}
+
+TEST(ReporteErrores, ExcepcionesAjenasYDesconocidas) {
+    CajeroGuionado cajero;
+    CajeroDelReporte usar(&cajero);
+    QPushButton boton;
+    int caso = 0;
+    QObject::connect(&boton, &QPushButton::clicked, [&] {
+        if (caso == 0)
+            throw std::runtime_error("fallo de la biblioteca");
+        throw 42;
+    });
+    boton.show();
+    QTest::mouseClick(&boton, Qt::LeftButton);
+    caso = 1;
+    QTest::mouseClick(&boton, Qt::LeftButton);
+    ASSERT_EQ(cajero.avisos.size(), 2u);
+    EXPECT_EQ(cajero.avisos[0].texto, QStringLiteral("fallo de la biblioteca"));
+    EXPECT_EQ(cajero.avisos[1].texto, QStringLiteral("Error desconocido"));
+}
+
+TEST(RegistroFallos, CarpetaXdg) {
+    const QByteArray antes = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", "/srv/estado");
+    EXPECT_EQ(RegistroFallos::carpetaPorDefecto(), QStringLiteral("/srv/estado/redixo"));
+    qputenv("XDG_STATE_HOME", "relativa/no");
+    EXPECT_EQ(RegistroFallos::carpetaPorDefecto(), QDir::homePath() + QStringLiteral("/.local/state/redixo"));
+    qunsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(RegistroFallos::carpetaPorDefecto(), QDir::homePath() + QStringLiteral("/.local/state/redixo"));
+    qputenv("XDG_STATE_HOME", antes);
+}
+
+// Fatal signals leave a record written from the handler, then the process dies
+// of the same signal.
+class SenalFatal : public ::testing::TestWithParam<int> {};
+
+TEST_P(SenalFatal, DejaRegistroYMuereDeLaMismaSenal) {
+    const int senal = GetParam();
+    QDir dir(carpetaDelPadre(::getpid(), senal));
+    dir.removeRecursively();
+    EXPECT_EXIT(
+        {
+            RegistroFallos::instalar(carpetaDelPadre(::getppid(), senal));
+            std::raise(senal);
+        },
+        ::testing::KilledBySignal(senal), "");
+    const QStringList r = dir.entryList({QStringLiteral("fallo-*-senal.txt")}, QDir::Files);
+    ASSERT_EQ(r.size(), 1) << r.join(' ').toStdString();
+    QFile f(dir.filePath(r.first()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray t = f.readAll();
+    EXPECT_TRUE(t.contains("Hora (UTC): 20")) << t.constData();
+    EXPECT_TRUE(t.contains("Version: " REDIXO_VERSION));
+    EXPECT_TRUE(t.contains(senal == SIGSEGV ? "SIGSEGV" : senal == SIGFPE ? "SIGFPE" : "SIGBUS"));
+    EXPECT_TRUE(t.contains("Pila:\n"));
+    dir.removeRecursively();
+}
+INSTANTIATE_TEST_SUITE_P(RegistroFallosDeathTest, SenalFatal, ::testing::Values(SIGSEGV, SIGFPE, SIGBUS));
+
+// An exception thrown where nothing catches it ends in std::terminate: one
+// record with the error's text, not a second one for the abort that follows.
+TEST(RegistroFallosDeathTest, TerminateDejaUnSoloRegistro) {
+    QDir dir(carpetaDelPadre(::getpid(), 0));
+    dir.removeRecursively();
+    EXPECT_EXIT(
+        {
+            RegistroFallos::instalar(carpetaDelPadre(::getppid(), 0));
+            try {
+                throw std::logic_error("estado imposible");
+            } catch (...) {
+                std::terminate();
+            }
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    const QStringList r = dir.entryList({QStringLiteral("fallo-*")}, QDir::Files);
+    ASSERT_EQ(r.size(), 1) << r.join(' ').toStdString();
+    QFile f(dir.filePath(r.first()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("estado imposible"));
+    dir.removeRecursively();
+}
