@@ -7,7 +7,7 @@ INSERT INTO CONFIG (ID, NOMBRE_EMPRESA, CEDULA_JURIDICA, C_TICKET1, C_TICKET2, P
                     RED_IXO_URL_CONEXION, RED_IXO_URL_CONEXION2)
 VALUES (1, 'Minisúper La Esquina', '3-101-123456', 'Minisúper La Esquina', 'San José, Costa Rica',
         'Gracias por su compra', 'S', '¢', 'TM-T 88', 'Negrita', '',
-        '1001', 'cajero.demo', 'nH2Owp6irSI=', 'Minisúper La Esquina',
+        '1045', 'esquina01', 'nH2Owp6irSI=', 'Minisúper La Esquina',
         'http://127.0.0.1:8090/recargas?wsdl', 'http://127.0.0.1:8090/servicios?wsdl');
 
 INSERT INTO USUARIOS (ID_USUARIO, NOMBRE, NOMREAL, CLAVE, FK_VENDEDOR) VALUES (1, 'Ana Muñoz', 'ana', '', 7);

@@ -38,7 +38,7 @@ TEST_F(Conexion_, ConectaYArrancaAmbasTransacciones) {
     EXPECT_TRUE(d.TGraba.activa());
     EXPECT_EQ(d.dbPVentas.nombreBase(), base->nombreBase());
     d.abrirConjuntos();
-    EXPECT_EQ(d.TConfig.texto(QStringLiteral("RED_IXO_USUARIO")), u"cajero.demo");
+    EXPECT_EQ(d.TConfig.texto(QStringLiteral("RED_IXO_USUARIO")), u"esquina01");
 }
 
 TEST_F(Conexion_, FallosDanElMensajeConElTextoDelCliente) {
