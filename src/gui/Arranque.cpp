@@ -3,6 +3,7 @@
 #include "InstanciaUnica.h"
 #include "RegistroFallos.h"
 #include "ReporteErrores.h"
+#include "TerminacionOrdenada.h"
 #include "VentanaPrincipal.h"
 #include "common/Cajero.h"
 #include "data/TRDatos.h"
@@ -40,14 +41,14 @@ int Arranque::ejecutar() {
     RegistroFallos::ocultar(kClaveBase);
 
     InstanciaUnica instancia(nombreInstancia_);
-    if (instancia.pedirAlFrente())
-        return terminar(Estado::FinOtraInstancia);
+    if (instancia.pedirAlFrente()) return terminar(Estado::FinOtraInstancia);
 
     // Destroyed in reverse order at the end: the window first, then the data
     // module, which commits what is still open and closes the connection.
     std::optional<TRDatos> datos;
     Terminal terminal;
     std::optional<VentanaPrincipal> ventana;
+    std::optional<TerminacionOrdenada> terminacion;
     try {
         QGuiApplication::setApplicationDisplayName(kTitulo);
         estados_.push_back(Estado::Titulado);
@@ -67,6 +68,7 @@ int Arranque::ejecutar() {
                                       kLlaveUbicacion, cajero_))
             return terminar(Estado::FinSinConexion);
         estados_.push_back(Estado::Conectado);
+        terminacion.emplace();
 
         datos->abrirConjuntos();
         estados_.push_back(Estado::ConjuntosAbiertos);

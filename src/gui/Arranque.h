@@ -13,17 +13,17 @@ public:
     // The states the start-up goes through, in order; it stops at the first "Fin...".
     enum class Estado {
         Iniciado,
-        FinOtraInstancia,  // a running instance was asked to come to the front
+        FinOtraInstancia, // a running instance was asked to come to the front
         Titulado,
         DatosCreados,
-        FinTokenInvalido,  // not launched by the point-of-sale program
-        FinSinConexion,    // the connection message was shown
+        FinTokenInvalido, // not launched by the point-of-sale program
+        FinSinConexion,   // the connection message was shown
         Conectado,
         ConjuntosAbiertos,
         VentanaCreada,
         Ejecutando,
         Terminado,
-        FinPorError,       // an error nobody handled ended the start-up
+        FinPorError, // an error nobody handled ended the start-up
     };
 
     // `argumentos`: the launch arguments without the program name. `archivoIni`:

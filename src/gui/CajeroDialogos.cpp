@@ -13,8 +13,8 @@ QString sinCR(const QString& texto) {
     return t;
 }
 
-int mostrar(QMessageBox::Icon icono, const QString& titulo, const QString& texto, QMessageBox::StandardButtons botones,
-            QMessageBox::StandardButton porDefecto) {
+int mostrar(QMessageBox::Icon icono, const QString& titulo, const QString& texto,
+            QMessageBox::StandardButtons botones, QMessageBox::StandardButton porDefecto) {
     // A message without a title of its own carries the application's, as the
     // host's plain messages do.
     const QString t = titulo.isEmpty() ? QGuiApplication::applicationDisplayName() : titulo;
@@ -24,22 +24,25 @@ int mostrar(QMessageBox::Icon icono, const QString& titulo, const QString& texto
     caja.setWindowFlag(Qt::WindowStaysOnTopHint);
     // Asked in the middle of a busy operation: the box itself wants the arrow.
     const bool ocupado = Ocupado::activo();
-    if (ocupado)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    if (ocupado) QApplication::setOverrideCursor(Qt::ArrowCursor);
     const int r = caja.exec();
-    if (ocupado)
-        QApplication::restoreOverrideCursor();
+    if (ocupado) QApplication::restoreOverrideCursor();
     return r;
 }
 } // namespace
 
 QMessageBox::Icon CajeroDialogos::icono(Icono icono) {
     switch (icono) {
-    case Icono::Informacion: return QMessageBox::Information;
-    case Icono::Advertencia: return QMessageBox::Warning;
-    case Icono::Error: return QMessageBox::Critical;
-    case Icono::Pregunta: return QMessageBox::Question;
-    case Icono::Ninguno: break;
+    case Icono::Informacion:
+        return QMessageBox::Information;
+    case Icono::Advertencia:
+        return QMessageBox::Warning;
+    case Icono::Error:
+        return QMessageBox::Critical;
+    case Icono::Pregunta:
+        return QMessageBox::Question;
+    case Icono::Ninguno:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -49,6 +52,6 @@ void CajeroDialogos::aviso(Icono ic, const QString& titulo, const QString& texto
 }
 
 bool CajeroDialogos::pregunta(const QString& titulo, const QString& texto) {
-    return mostrar(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
-           QMessageBox::Yes;
+    return mostrar(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::Yes) == QMessageBox::Yes;
 }

@@ -12,6 +12,7 @@ QPixmap logoRedIxo(int alto) {
     QImageReader lector(QStringLiteral(":/redixo/logo.svg"));
     const QSize natural = lector.size();
     if (natural.isValid() && natural.height() > 0)
-        lector.setScaledSize(natural.scaled(natural.width() * alto / natural.height(), alto, Qt::KeepAspectRatio));
+        lector.setScaledSize(
+            natural.scaled(natural.width() * alto / natural.height(), alto, Qt::KeepAspectRatio));
     return QPixmap::fromImage(lector.read());
 }

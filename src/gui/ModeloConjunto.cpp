@@ -50,35 +50,30 @@ void ModeloConjunto::alLeerFilas(int desde, int hasta) {
     }
     if (desde < filas_ && columnCount() > 0) {
         const int ultima = std::min(hasta, filas_ - 1);
-        if (desde <= ultima)
-            emit dataChanged(index(desde, 0), index(ultima, columnCount() - 1));
+        if (desde <= ultima) emit dataChanged(index(desde, 0), index(ultima, columnCount() - 1));
     }
 }
 
-int ModeloConjunto::rowCount(const QModelIndex& padre) const { return padre.isValid() ? 0 : filas_; }
+int ModeloConjunto::rowCount(const QModelIndex& padre) const {
+    return padre.isValid() ? 0 : filas_;
+}
 
 int ModeloConjunto::columnCount(const QModelIndex& padre) const {
     return padre.isValid() ? 0 : static_cast<int>(columnas_.size());
 }
 
 QString ModeloConjunto::textoCelda(const QVariant& v) {
-    if (v.isNull() || !v.isValid())
-        return {};
+    if (v.isNull() || !v.isValid()) return {};
     const FormatoRegional& f = FormatoRegional::actual();
-    if (v.metaType() == QMetaType::fromType<Dinero>())
-        return v.value<Dinero>().formatear(f);
-    if (v.metaType() == QMetaType::fromType<QDateTime>())
-        return f.fechaHora(v.toDateTime());
-    if (v.metaType() == QMetaType::fromType<QDate>())
-        return f.fecha(v.toDate());
-    if (v.metaType() == QMetaType::fromType<QTime>())
-        return f.hora(v.toTime());
+    if (v.metaType() == QMetaType::fromType<Dinero>()) return v.value<Dinero>().formatear(f);
+    if (v.metaType() == QMetaType::fromType<QDateTime>()) return f.fechaHora(v.toDateTime());
+    if (v.metaType() == QMetaType::fromType<QDate>()) return f.fecha(v.toDate());
+    if (v.metaType() == QMetaType::fromType<QTime>()) return f.hora(v.toTime());
     return v.toString();
 }
 
 QVariant ModeloConjunto::data(const QModelIndex& indice, int rol) const {
-    if (!indice.isValid() || indice.row() >= filas_ || indice.column() >= columnas_.size())
-        return {};
+    if (!indice.isValid() || indice.row() >= filas_ || indice.column() >= columnas_.size()) return {};
     const int col = indices_.value(indice.column(), -1);
     switch (rol) {
     case Qt::DisplayRole:
@@ -94,10 +89,8 @@ QVariant ModeloConjunto::data(const QModelIndex& indice, int rol) const {
 QVariant ModeloConjunto::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
     if (orientacion != Qt::Horizontal || seccion < 0 || seccion >= columnas_.size())
         return QAbstractTableModel::headerData(seccion, orientacion, rol);
-    if (rol == Qt::DisplayRole)
-        return columnas_[seccion].titulo;
-    if (rol == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (rol == Qt::DisplayRole) return columnas_[seccion].titulo;
+    if (rol == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     return {};
 }
 
@@ -106,11 +99,9 @@ bool ModeloConjunto::canFetchMore(const QModelIndex& padre) const {
 }
 
 void ModeloConjunto::fetchMore(const QModelIndex& padre) {
-    if (padre.isValid() || !conjunto_.activo())
-        return;
+    if (padre.isValid() || !conjunto_.activo()) return;
     const int antes = conjunto_.filasLeidas();
     conjunto_.leerMas(kLote);
     // A data set that stores rows without announcing them is still shown.
-    if (conjunto_.filasLeidas() > filas_)
-        alLeerFilas(antes, conjunto_.filasLeidas() - 1);
+    if (conjunto_.filasLeidas() > filas_) alLeerFilas(antes, conjunto_.filasLeidas() - 1);
 }

@@ -35,8 +35,7 @@ bool esEntradaDelUsuario(QEvent::Type t) {
 } // namespace
 
 Ocupado::Ocupado() {
-    if (gNivel++ == 0)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (gNivel++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
     qApp->installEventFilter(this);
     repintar();
 }
@@ -46,31 +45,28 @@ Ocupado::~Ocupado() {
     // delivered now, with the filter still eating it.
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     qApp->removeEventFilter(this);
-    if (--gNivel == 0)
-        QApplication::restoreOverrideCursor();
+    if (--gNivel == 0) QApplication::restoreOverrideCursor();
 }
 
 void Ocupado::repintar() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
 }
 
-bool Ocupado::activo() { return gNivel > 0; }
+bool Ocupado::activo() {
+    return gNivel > 0;
+}
 
 // A question asked in the middle of an operation (a modal message box) must
 // still take its answer.
 static bool esDelDialogoModal(QObject* objeto) {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal)
-        return false;
-    if (auto* w = qobject_cast<QWidget*>(objeto))
-        return w == modal || modal->isAncestorOf(w);
-    if (auto* v = qobject_cast<QWindow*>(objeto))
-        return v == modal->windowHandle();
+    if (!modal) return false;
+    if (auto* w = qobject_cast<QWidget*>(objeto)) return w == modal || modal->isAncestorOf(w);
+    if (auto* v = qobject_cast<QWindow*>(objeto)) return v == modal->windowHandle();
     return false;
 }
 
 bool Ocupado::eventFilter(QObject* objeto, QEvent* evento) {
-    if (esEntradaDelUsuario(evento->type()) && !esDelDialogoModal(objeto))
-        return true;
+    if (esEntradaDelUsuario(evento->type()) && !esDelDialogoModal(objeto)) return true;
     return QObject::eventFilter(objeto, evento);
 }

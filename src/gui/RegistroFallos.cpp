@@ -34,11 +34,16 @@ constexpr int kSenales[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL};
 
 const char* nombreSenal(int s) {
     switch (s) {
-    case SIGSEGV: return "SIGSEGV (acceso a memoria no valido)";
-    case SIGABRT: return "SIGABRT (abortado)";
-    case SIGFPE: return "SIGFPE (error aritmetico)";
-    case SIGBUS: return "SIGBUS (error de bus)";
-    case SIGILL: return "SIGILL (instruccion ilegal)";
+    case SIGSEGV:
+        return "SIGSEGV (acceso a memoria no valido)";
+    case SIGABRT:
+        return "SIGABRT (abortado)";
+    case SIGFPE:
+        return "SIGFPE (error aritmetico)";
+    case SIGBUS:
+        return "SIGBUS (error de bus)";
+    case SIGILL:
+        return "SIGILL (instruccion ilegal)";
     }
     return "senal desconocida";
 }
@@ -46,15 +51,15 @@ const char* nombreSenal(int s) {
 void escribir(int fd, const char* s, std::size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, s, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return;
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
         s += w;
         n -= static_cast<std::size_t>(w);
     }
 }
-void escribir(int fd, const char* s) { escribir(fd, s, std::strlen(s)); }
+void escribir(int fd, const char* s) {
+    escribir(fd, s, std::strlen(s));
+}
 
 // Decimal digits of v into buf (at least `ancho` digits, zero padded); returns the end.
 char* digitos(char* buf, unsigned long long v, int ancho = 1) {
@@ -163,8 +168,7 @@ void alTerminar() {
 void prepararCarpeta(const QString& carpeta) {
     gCarpetaQt = carpeta.isEmpty() ? RegistroFallos::carpetaPorDefecto() : carpeta;
     QByteArray c = QFile::encodeName(gCarpetaQt);
-    if (static_cast<std::size_t>(c.size()) >= sizeof gCarpeta)
-        c.truncate(sizeof gCarpeta - 1);
+    if (static_cast<std::size_t>(c.size()) >= sizeof gCarpeta) c.truncate(sizeof gCarpeta - 1);
     std::memcpy(gCarpeta, c.constData(), static_cast<std::size_t>(c.size()));
     gCarpeta[c.size()] = '\0';
     QDir().mkpath(gCarpetaQt);
@@ -187,8 +191,7 @@ QString RegistroFallos::carpeta() {
 void RegistroFallos::instalar(const QString& carpeta) {
     QMutexLocker l(&gMutex);
     prepararCarpeta(carpeta);
-    if (gInstalado)
-        return;
+    if (gInstalado) return;
     gInstalado = true;
 
     QByteArray cab = QByteArrayLiteral("Version: " REDIXO_VERSION "\nEquipo: ") +
@@ -218,11 +221,9 @@ void RegistroFallos::instalar(const QString& carpeta) {
 }
 
 void RegistroFallos::ocultar(const QString& secreto) {
-    if (secreto.isEmpty())
-        return;
+    if (secreto.isEmpty()) return;
     QMutexLocker l(&gMutex);
-    if (!gSecretos.contains(secreto))
-        gSecretos << secreto;
+    if (!gSecretos.contains(secreto)) gSecretos << secreto;
 }
 
 QString RegistroFallos::limpiar(QString texto) {
@@ -234,16 +235,14 @@ QString RegistroFallos::limpiar(QString texto) {
 
 QString RegistroFallos::registrar(const QString& tipo, const QString& texto) {
     QString dir = carpeta();
-    if (dir.isEmpty())
-        dir = carpetaPorDefecto();
+    if (dir.isEmpty()) dir = carpetaPorDefecto();
     QDir().mkpath(dir);
     const QDateTime ahora = QDateTime::currentDateTime();
     const QString ruta = QStringLiteral("%1/fallo-%2-%3-excepcion.txt")
                              .arg(dir, ahora.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")))
                              .arg(QCoreApplication::applicationPid());
     QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return {};
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return {};
     QByteArray r;
     r += "Hora: " + ahora.toString(Qt::ISODateWithMs).toUtf8() + '\n';
     r += "Version: " REDIXO_VERSION "\n";

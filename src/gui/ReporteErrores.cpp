@@ -27,11 +27,12 @@ Cajero* ReporteErrores::setCajero(Cajero* cajero) {
     return anterior;
 }
 
-Cajero* ReporteErrores::cajero() { return gCajero; }
+Cajero* ReporteErrores::cajero() {
+    return gCajero;
+}
 
 QString ReporteErrores::texto(const std::exception& e) {
-    if (const auto* nuestro = dynamic_cast<const ErrorRedIxo*>(&e))
-        return nuestro->texto();
+    if (const auto* nuestro = dynamic_cast<const ErrorRedIxo*>(&e)) return nuestro->texto();
     return QString::fromUtf8(e.what());
 }
 

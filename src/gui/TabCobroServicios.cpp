@@ -13,10 +13,14 @@ TabCobroServicios::TabCobroServicios(QWidget* parent) : QWidget(parent) {
     ui.cmbOperacionCS->setCurrentIndex(0);
     ui.cmbServicioCS->setCurrentIndex(0);
     ui.cmbTipoLlaveCS->setCurrentIndex(0);
-    // The customer panel is a white card inside the result group.
-    QPalette blanco = ui.gbDatosCliente->palette();
-    blanco.setColor(QPalette::Window, Qt::white);
-    ui.gbDatosCliente->setPalette(blanco);
+    // The customer panel is a white card inside the result group; its title stays
+    // on the group's own background.
+    ui.gbDatosCliente->setAutoFillBackground(false);
+    ui.gbDatosCliente->setStyleSheet(QStringLiteral(
+        "QGroupBox#gbDatosCliente { background-color: white; border: 1px solid palette(mid);"
+        " border-radius: 3px; margin-top: 1.3em; padding: 6px 4px 4px 4px; }"
+        "QGroupBox#gbDatosCliente::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 8px; padding: 0 3px; }"));
     ui.GFiltraServicios->verticalHeader()->setDefaultSectionSize(22);
     ui.GFiltraServicios->verticalHeader()->hide();
     ui.GFiltraServicios->horizontalHeader()->setStretchLastSection(true);
@@ -24,21 +28,21 @@ TabCobroServicios::TabCobroServicios(QWidget* parent) : QWidget(parent) {
 }
 
 void TabCobroServicios::conectarDatos(TRDatos& datos) {
-    modelo = new ModeloConjunto(datos.TFiltraServicios,
-                                {
-                                    {QStringLiteral("NOMBRE"), QStringLiteral("A Nombre De"), 170, Qt::AlignLeft},
-                                    {QStringLiteral("LLAVE"), QStringLiteral("Teléfono"), 90, Qt::AlignHCenter},
-                                    {QStringLiteral("PERIODO"), QStringLiteral("Periodo"), 70, Qt::AlignHCenter},
-                                },
-                                this);
+    modelo =
+        new ModeloConjunto(datos.TFiltraServicios,
+                           {
+                               {QStringLiteral("NOMBRE"), QStringLiteral("A Nombre De"), 140, Qt::AlignLeft},
+                               {QStringLiteral("LLAVE"), QStringLiteral("Teléfono"), 80, Qt::AlignHCenter},
+                               {QStringLiteral("PERIODO"), QStringLiteral("Periodo"), 60, Qt::AlignHCenter},
+                           },
+                           this);
     ui.GFiltraServicios->setModel(modelo);
     for (int i = 0; i < modelo->columnas().size(); ++i)
         ui.GFiltraServicios->setColumnWidth(i, modelo->columnas()[i].ancho);
 }
 
 bool TabCobroServicios::edLlaveCSKeyDown(int tecla) {
-    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
-        return false;
+    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter) return false;
     ui.btnProcesarCS->setFocus(Qt::OtherFocusReason);
     return true;
 }

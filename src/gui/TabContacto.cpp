@@ -33,10 +33,10 @@ const Cuenta kOtrasCuentas[] = {
     {"Promerica Dólares", "20000004587221"},
     {"Improsa Colones", "101-31-5478-01"},
     {"Improsa Dólares", "101-32-5478-02"},
-    {"Banco Nacional Cuenta Cliente Colones", "15100010012154876"},
-    {"Banco Nacional Cuenta Cliente Dólares", "15100020026033914"},
-    {"Banco de Costa Rica Cuenta Cliente Colones", "15201001028456130"},
-    {"Banco de Costa Rica Cuenta Cliente Dólares", "15201001028456212"},
+    {"Banco Nacional Colones", "15100010012154876"},
+    {"Banco Nacional Dólares", "15100020026033914"},
+    {"Banco de Costa Rica Colones", "15201001028456130"},
+    {"Banco de Costa Rica Dólares", "15201001028456212"},
     {"BAC Dólares", "930124578"},
     {"BAC IBAN Dólares", "CR82010200009301245781"},
 };
@@ -59,4 +59,6 @@ TabContacto::TabContacto(QWidget* parent) : QWidget(parent) {
     connect(ui.btnOtrasCuentas, &QPushButton::clicked, this, &TabContacto::mostrarOtrasCuentas);
 }
 
-void TabContacto::mostrarOtrasCuentas() { ui.lvCuentas->setVisible(true); }
+void TabContacto::mostrarOtrasCuentas() {
+    ui.lvCuentas->setVisible(true);
+}

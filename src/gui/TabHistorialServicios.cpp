@@ -18,20 +18,21 @@ TabHistorialServicios::TabHistorialServicios(QWidget* parent) : QWidget(parent) 
 
 void TabHistorialServicios::conectarDatos(TRDatos& datos) {
     const Qt::Alignment izq = Qt::AlignLeft, cen = Qt::AlignHCenter;
-    modelo = new ModeloConjunto(datos.TServicios,
-                                {
-                                    {QStringLiteral("TipoServicio"), QStringLiteral("Servicio"), 95, izq},
-                                    {QStringLiteral("tipoTransaccion"), QStringLiteral("Transacción"), 90, izq},
-                                    {QStringLiteral("NOMBRE"), QStringLiteral("A Nombre De"), 180, izq},
-                                    {QStringLiteral("MontRecibo"), QStringLiteral("Monto"), 80, Qt::AlignRight},
-                                    {QStringLiteral("LLAVE"), QStringLiteral("Llave"), 85, cen},
-                                    {QStringLiteral("ERROR_DESCRIPCION"), QStringLiteral("Estado de Transacción"), 180, izq},
-                                    {QStringLiteral("MesCobro"), QStringLiteral("Mes al Cobro"), 80, cen},
-                                    {QStringLiteral("FECHA_VENCIMIENTO"), QStringLiteral("Vencimiento"), 85, cen},
-                                    {QStringLiteral("TipoLlave"), QStringLiteral("Tipo de Llave"), 90, cen},
-                                    {QStringLiteral("PERIODO"), QStringLiteral("Periodo"), 70, cen},
-                                },
-                                this);
+    modelo = new ModeloConjunto(
+        datos.TServicios,
+        {
+            {QStringLiteral("TipoServicio"), QStringLiteral("Servicio"), 95, izq},
+            {QStringLiteral("tipoTransaccion"), QStringLiteral("Transacción"), 90, izq},
+            {QStringLiteral("NOMBRE"), QStringLiteral("A Nombre De"), 180, izq},
+            {QStringLiteral("MontRecibo"), QStringLiteral("Monto"), 80, Qt::AlignRight},
+            {QStringLiteral("LLAVE"), QStringLiteral("Llave"), 85, cen},
+            {QStringLiteral("ERROR_DESCRIPCION"), QStringLiteral("Estado de Transacción"), 180, izq},
+            {QStringLiteral("MesCobro"), QStringLiteral("Mes al Cobro"), 80, cen},
+            {QStringLiteral("FECHA_VENCIMIENTO"), QStringLiteral("Vencimiento"), 85, cen},
+            {QStringLiteral("TipoLlave"), QStringLiteral("Tipo de Llave"), 90, cen},
+            {QStringLiteral("PERIODO"), QStringLiteral("Periodo"), 70, cen},
+        },
+        this);
     ui.gServicios->setModel(modelo);
     for (int i = 0; i < modelo->columnas().size(); ++i)
         ui.gServicios->setColumnWidth(i, modelo->columnas()[i].ancho);

@@ -15,8 +15,8 @@ namespace {
 const QString kSinRecibos = QStringLiteral("select * from SERVICIOS_REDIXO where 1 <> 1");
 } // namespace
 
-VentanaPrincipal::VentanaPrincipal(TRDatos& datos, Terminal& terminal, QStringList argumentos, Cajero* dialogos,
-                                   QWidget* parent)
+VentanaPrincipal::VentanaPrincipal(TRDatos& datos, Terminal& terminal, QStringList argumentos,
+                                   Cajero* dialogos, QWidget* parent)
     : QWidget(parent), datos_(datos), terminal_(terminal), argumentos_(std::move(argumentos)) {
     if (!dialogos) {
         dialogosPropios_ = std::make_unique<CajeroDialogos>();
@@ -28,8 +28,7 @@ VentanaPrincipal::VentanaPrincipal(TRDatos& datos, Terminal& terminal, QStringLi
     // Only a minimise box: "Cerrar" is the way out. Fixed size, centred.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     setFixedSize(862, 587);
-    if (const QScreen* pantalla = screen())
-        move(pantalla->availableGeometry().center() - rect().center());
+    if (const QScreen* pantalla = screen()) move(pantalla->availableGeometry().center() - rect().center());
 
     ui.tabRecargasRealizadas->conectarDatos(datos_);
     ui.tabCobroServicios->conectarDatos(datos_);
@@ -59,8 +58,7 @@ void VentanaPrincipal::crear() {
         cargarVariables(datos_, terminal_);
         // The box starts unticked; ticking it here is a click like the cashier's,
         // so its handler runs (and stores the choice again).
-        if (terminal_.abreCajon)
-            ui.chAbreCajonRedIxo->click();
+        if (terminal_.abreCajon) ui.chAbreCajonRedIxo->click();
 
         const QDate hoy = QDate::currentDate();
         TabRecargasRealizadas& recargas = *ui.tabRecargasRealizadas;
@@ -81,8 +79,7 @@ void VentanaPrincipal::crear() {
 void VentanaPrincipal::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
     // Restoring from the task bar is a spontaneous show: only a real show runs the steps.
-    if (!evento->spontaneous())
-        alMostrar();
+    if (!evento->spontaneous()) alMostrar();
 }
 
 void VentanaPrincipal::alMostrar() {
@@ -96,11 +93,12 @@ void VentanaPrincipal::alMostrar() {
     ui.tabContacto->ui.lblConstruccion->setText(QStringLiteral("Construcción ") + CapturarConstruccion());
 }
 
-void VentanaPrincipal::InicializaFormulario() { ui.tabRealizarRecarga->InicializaFormulario(); }
+void VentanaPrincipal::InicializaFormulario() {
+    ui.tabRealizarRecarga->InicializaFormulario();
+}
 
 QPlainTextEdit* VentanaPrincipal::logActual() const {
-    if (ui.pRecargas->currentIndex() == CobroServicios)
-        return ui.tabCobroServicios->ui.meDetallesCS;
+    if (ui.pRecargas->currentIndex() == CobroServicios) return ui.tabCobroServicios->ui.meDetallesCS;
     return ui.tabRealizarRecarga->ui.meDetalle;
 }
 
@@ -117,16 +115,21 @@ void VentanaPrincipal::detalle(const QString& linea) {
     dialogos_->detalle(linea);
 }
 
-void VentanaPrincipal::btnCerrarClick() { QCoreApplication::quit(); }
-
-void VentanaPrincipal::chAbreCajonRedIxoClick() { terminal_.abreCajon = ui.chAbreCajonRedIxo->isChecked(); }
-
-void VentanaPrincipal::pRecargasChange(int pagina) {
-    if (pagina == RecargasRealizadas)
-        consultarRecargasRealizadas();
+void VentanaPrincipal::btnCerrarClick() {
+    QCoreApplication::quit();
 }
 
-void VentanaPrincipal::consultarRecargasRealizadas() { datos_.TTransacciones.reabrir(); }
+void VentanaPrincipal::chAbreCajonRedIxoClick() {
+    terminal_.abreCajon = ui.chAbreCajonRedIxo->isChecked();
+}
+
+void VentanaPrincipal::pRecargasChange(int pagina) {
+    if (pagina == RecargasRealizadas) consultarRecargasRealizadas();
+}
+
+void VentanaPrincipal::consultarRecargasRealizadas() {
+    datos_.TTransacciones.reabrir();
+}
 
 // The reprint of a listed ticket is the printing workflow's; the menu entries
 // are in place and end here until then.

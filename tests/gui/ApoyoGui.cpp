@@ -12,11 +12,9 @@ QString nombreAccesible(QWidget* w) {
 
 QString etiquetaAccesible(QWidget* w) {
     QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
-    if (!i)
-        return {};
+    if (!i) return {};
     for (const auto& [otra, relacion] : i->relations(QAccessible::Label))
-        if (otra)
-            return otra->text(QAccessible::Name);
+        if (otra) return otra->text(QAccessible::Name);
     return {};
 }
 
@@ -35,4 +33,6 @@ QStringList titulos(const QAbstractItemView* v) {
     return r;
 }
 
-void alArrancarBucle(std::function<void()> accion) { QTimer::singleShot(0, qApp, std::move(accion)); }
+void alArrancarBucle(std::function<void()> accion) {
+    QTimer::singleShot(0, qApp, std::move(accion));
+}

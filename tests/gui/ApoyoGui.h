@@ -3,15 +3,13 @@
 // them by their captions.
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
-template <class T>
-T* control(const QWidget* raiz, const char* nombre) {
+template <class T> T* control(const QWidget* raiz, const char* nombre) {
     T* w = raiz->findChild<T*>(QString::fromLatin1(nombre));
-    if (!w)
-        ADD_FAILURE() << "no control named " << nombre;
+    if (!w) ADD_FAILURE() << "no control named " << nombre;
     return w;
 }
 

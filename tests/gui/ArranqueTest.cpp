@@ -1,5 +1,5 @@
-#include "ApoyoGui.h"
 #include "Arranque.h"
+#include "ApoyoGui.h"
 #include "BaseDePrueba.h"
 #include "CajeroGuionado.h"
 #include "InstanciaUnica.h"
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -21,14 +22,15 @@ using E = Arranque::Estado;
 namespace {
 VentanaPrincipal* ventanaAbierta() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* v = qobject_cast<VentanaPrincipal*>(w))
-            return v;
+        if (auto* v = qobject_cast<VentanaPrincipal*>(w)) return v;
     return nullptr;
 }
 
 // Each test gets its own single-instance socket, so tests running side by side
 // never see each other as "the running module".
-QString socketPropio(const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("RedIxo-prueba")); }
+QString socketPropio(const QTemporaryDir& dir) {
+    return dir.filePath(QStringLiteral("RedIxo-prueba"));
+}
 } // namespace
 
 // Without the host's token the module refuses to run and touches no database:
@@ -54,7 +56,8 @@ TEST(Arranque, SinTokenExactoNoArranca) {
         arranque.setNombreInstancia(socketPropio(dir));
         EXPECT_EQ(arranque.ejecutar(), 0);
         ASSERT_EQ(cajero.avisos.size(), 1u);
-        EXPECT_EQ(cajero.avisos[0].texto, QStringLiteral("Esta aplicación solo se puede ejecutar desde Punto de Ventas"));
+        EXPECT_EQ(cajero.avisos[0].texto,
+                  QStringLiteral("Esta aplicación solo se puede ejecutar desde Punto de Ventas"));
         EXPECT_EQ(cajero.avisos[0].icono, Icono::Ninguno);
         EXPECT_EQ(arranque.estados(),
                   (std::vector<E>{E::Iniciado, E::Titulado, E::DatosCreados, E::FinTokenInvalido}));
@@ -69,8 +72,8 @@ TEST(Arranque, SinConexionTerminaTrasElMensaje) {
     QTemporaryDir dir;
     QFile ini(dir.filePath(QStringLiteral("datos.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[BaseDatos]\r\nServidor=" + BaseDePrueba::servidor().toUtf8() + "\r\nUbicacion=" +
-              dir.filePath(QStringLiteral("no-existe.fdb")).toUtf8() + "\r\n");
+    ini.write("[BaseDatos]\r\nServidor=" + BaseDePrueba::servidor().toUtf8() +
+              "\r\nUbicacion=" + dir.filePath(QStringLiteral("no-existe.fdb")).toUtf8() + "\r\n");
     ini.close();
     for (const QString& archivo : {ini.fileName(), dir.filePath(QStringLiteral("sin-ini.ini"))}) {
         SCOPED_TRACE(archivo.toStdString());
@@ -97,7 +100,8 @@ TEST(Arranque, OtraInstanciaEnMarchaTerminaEnSilencio) {
     InstanciaUnica enMarcha(socketPropio(dir));
     ASSERT_TRUE(enMarcha.escuchar(&primera));
     QSignalSpy pedidos(&enMarcha, &InstanciaUnica::alFrentePedido);
-    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("ana"), QStringLiteral("PVTRAMELOK")}}) {
+    for (const QStringList& args :
+         {QStringList{}, QStringList{QStringLiteral("ana"), QStringLiteral("PVTRAMELOK")}}) {
         CajeroGuionado cajero;
         Arranque arranque(args, dir.filePath(QStringLiteral("datos.ini")), cajero);
         arranque.setNombreInstancia(socketPropio(dir));
@@ -129,7 +133,9 @@ TEST_F(ArranqueConBase, ConTokenArrancaHastaCerrar) {
         QStringList args;
         QString usuario;
     } casos[] = {
-        {"usuario y token", {QStringLiteral("cajero1"), QStringLiteral("PVTRAMELOK")}, QStringLiteral("cajero1")},
+        {"usuario y token",
+         {QStringLiteral("cajero1"), QStringLiteral("PVTRAMELOK")},
+         QStringLiteral("cajero1")},
         {"argumentos de mas",
          {QStringLiteral("cajero1"), QStringLiteral("PVTRAMELOK"), QStringLiteral("x"), QStringLiteral("-y")},
          QStringLiteral("cajero1")},
@@ -154,8 +160,8 @@ TEST_F(ArranqueConBase, ConTokenArrancaHastaCerrar) {
         EXPECT_TRUE(visible);
         EXPECT_EQ(usuarioVisto, c.usuario);
         EXPECT_EQ(arranque.estados(),
-                  (std::vector<E>{E::Iniciado, E::Titulado, E::DatosCreados, E::Conectado, E::ConjuntosAbiertos,
-                                  E::VentanaCreada, E::Ejecutando, E::Terminado}));
+                  (std::vector<E>{E::Iniciado, E::Titulado, E::DatosCreados, E::Conectado,
+                                  E::ConjuntosAbiertos, E::VentanaCreada, E::Ejecutando, E::Terminado}));
         EXPECT_EQ(ventanaAbierta(), nullptr); // destroyed before the data module
     }
 }
@@ -174,7 +180,8 @@ TEST_F(ArranqueConBase, ErrorAlAbrirConjuntosTerminaElArranque) {
     EXPECT_EQ(arranque.ejecutar(), 0);
     ASSERT_EQ(cajero.avisos.size(), 1u);
     EXPECT_EQ(cajero.avisos[0].icono, Icono::Error);
-    EXPECT_TRUE(cajero.avisos[0].texto.contains(QStringLiteral("SERVICIOS_REDIXO"))) << cajero.avisos[0].texto.toStdString();
+    EXPECT_TRUE(cajero.avisos[0].texto.contains(QStringLiteral("SERVICIOS_REDIXO")))
+        << cajero.avisos[0].texto.toStdString();
     EXPECT_EQ(arranque.estados().back(), E::FinPorError);
     EXPECT_EQ(std::count(arranque.estados().begin(), arranque.estados().end(), E::VentanaCreada), 0);
     EXPECT_EQ(ventanaAbierta(), nullptr);
@@ -195,7 +202,8 @@ TEST_F(ArranqueConBase, SegundoProcesoRestauraLaVentana) {
         ASSERT_NE(v, nullptr);
         v->showMinimized();
         QProcess segundo;
-        segundo.start(QStringLiteral(REDIXO_EJECUTABLE), {QStringLiteral("otro"), QStringLiteral("PVTRAMELOK")});
+        segundo.start(QStringLiteral(REDIXO_EJECUTABLE),
+                      {QStringLiteral("otro"), QStringLiteral("PVTRAMELOK")});
         EXPECT_TRUE(segundo.waitForFinished(30000));
         EXPECT_EQ(segundo.exitStatus(), QProcess::NormalExit);
         codigoSegundo = segundo.exitCode();
@@ -206,4 +214,34 @@ TEST_F(ArranqueConBase, SegundoProcesoRestauraLaVentana) {
     EXPECT_EQ(codigoSegundo, 0);
     EXPECT_TRUE(restaurada);
     EXPECT_TRUE(cajero.avisos.empty());
+}
+
+// The session ending (SIGTERM) ends the real module in order: exit code 0, no
+// crash record, the database left consistent.
+TEST_F(ArranqueConBase, SenalDeTerminacionCierraEnOrden) {
+    // The module reads datos.ini beside its executable: a copy of it gets its own.
+    const QString exe = dir_.filePath(QStringLiteral("redixo"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(REDIXO_EJECUTABLE), exe));
+    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QFile::copy(base_->archivoIni(), dir_.filePath(QStringLiteral("datos.ini"))));
+    QTemporaryDir estado;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+    env.insert(QStringLiteral("XDG_STATE_HOME"), estado.path());
+
+    QProcess modulo;
+    modulo.setProcessEnvironment(env);
+    modulo.start(exe, {QStringLiteral("cajero1"), QStringLiteral("PVTRAMELOK")});
+    ASSERT_TRUE(modulo.waitForStarted());
+    // Its window is up once it answers on its single-instance socket.
+    const QString socket = dir_.filePath(QFileInfo(InstanciaUnica::nombrePorDefecto()).fileName());
+    InstanciaUnica sonda(socket);
+    const bool arriba =
+        QTest::qWaitFor([&] { return sonda.pedirAlFrente() || modulo.state() != QProcess::Running; }, 30000);
+    ASSERT_TRUE(arriba && modulo.state() == QProcess::Running) << modulo.readAllStandardError().toStdString();
+    modulo.terminate();
+    ASSERT_TRUE(modulo.waitForFinished(30000));
+    EXPECT_EQ(modulo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(modulo.exitCode(), 0);
+    EXPECT_TRUE(QDir(estado.path() + QStringLiteral("/redixo")).entryList(QDir::Files).isEmpty());
 }

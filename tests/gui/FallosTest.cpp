@@ -14,12 +14,13 @@
 #include <unistd.h>
 
 namespace {
-QStringList registros() { return QDir(RegistroFallos::carpeta()).entryList({QStringLiteral("fallo-*")}, QDir::Files, QDir::Time); }
+QStringList registros() {
+    return QDir(RegistroFallos::carpeta()).entryList({QStringLiteral("fallo-*")}, QDir::Files, QDir::Time);
+}
 
 QByteArray ultimoRegistro() {
     const QStringList r = registros();
-    if (r.isEmpty())
-        return {};
+    if (r.isEmpty()) return {};
     QFile f(QDir(RegistroFallos::carpeta()).filePath(r.first()));
     f.open(QIODevice::ReadOnly);
     return f.readAll();
@@ -48,7 +49,8 @@ TEST(ReporteErrores, ExcepcionEnUnEventoSeMuestraYElBucleSigue) {
     int clics = 0;
     QObject::connect(&boton, &QPushButton::clicked, [&] {
         if (++clics == 1)
-            throw ErrorBaseDatos(QStringLiteral("lock conflict on no wait transaction (clave 4KXWT7Qa)"), -901, true);
+            throw ErrorBaseDatos(QStringLiteral("lock conflict on no wait transaction (clave 4KXWT7Qa)"),
+                                 -901, true);
     });
     boton.show();
     const auto antes = registros().size();
@@ -56,7 +58,8 @@ TEST(ReporteErrores, ExcepcionEnUnEventoSeMuestraYElBucleSigue) {
     QTest::mouseClick(&boton, Qt::LeftButton);
     ASSERT_EQ(cajero.avisos.size(), 1u);
     EXPECT_EQ(cajero.avisos[0].icono, Icono::Error);
-    EXPECT_EQ(cajero.avisos[0].texto, QStringLiteral("lock conflict on no wait transaction (clave 4KXWT7Qa)"));
+    EXPECT_EQ(cajero.avisos[0].texto,
+              QStringLiteral("lock conflict on no wait transaction (clave 4KXWT7Qa)"));
 
     QTest::mouseClick(&boton, Qt::LeftButton);
     EXPECT_EQ(clics, 2);
@@ -78,8 +81,7 @@ TEST(ReporteErrores, ExcepcionesAjenasYDesconocidas) {
     QPushButton boton;
     int caso = 0;
     QObject::connect(&boton, &QPushButton::clicked, [&] {
-        if (caso == 0)
-            throw std::runtime_error("fallo de la biblioteca");
+        if (caso == 0) throw std::runtime_error("fallo de la biblioteca");
         throw 42;
     });
     boton.show();

@@ -1,6 +1,6 @@
+#include "InstanciaUnica.h"
 #include "Arranque.h"
 #include "CajeroGuionado.h"
-#include "InstanciaUnica.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -53,8 +53,7 @@ TEST(InstanciaUnica, NombrePorUsuarioYPantalla) {
         qputenv("DISPLAY", ":7");
         QString r = InstanciaUnica::nombrePorDefecto();
         qputenv("DISPLAY", antes);
-        if (!wayland.isEmpty())
-            qputenv("WAYLAND_DISPLAY", wayland);
+        if (!wayland.isEmpty()) qputenv("WAYLAND_DISPLAY", wayland);
         return r;
     }();
     EXPECT_NE(otraPantalla, n);
@@ -70,7 +69,8 @@ TEST(InstanciaUnica, SegundoLanzamientoTraeLaVentanaYTermina) {
     ASSERT_TRUE(primera.escuchar(&ventana));
     QSignalSpy pedidos(&primera, &InstanciaUnica::alFrentePedido);
     for (const QStringList& args :
-         {QStringList{}, QStringList{QStringLiteral("ana"), QStringLiteral("PVTRAMELOK"), QStringLiteral("x")}}) {
+         {QStringList{},
+          QStringList{QStringLiteral("ana"), QStringLiteral("PVTRAMELOK"), QStringLiteral("x")}}) {
         EXPECT_EQ(lanzarModulo(args), 0);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return pedidos.size() == 2; }, 5000)) << pedidos.size();

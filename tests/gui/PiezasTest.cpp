@@ -25,7 +25,9 @@ TEST(CapturarConstruccion, LoQueSigueAlUltimoPunto) {
 TEST(Traducciones, BotonesEstandarEnEspanol) {
     QMessageBox caja(QMessageBox::Question, QStringLiteral("Atención"), QStringLiteral("¿Seguro?"),
                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
-    auto texto = [&](QMessageBox::StandardButton b) { return caja.button(b)->text().remove(QLatin1Char('&')); };
+    auto texto = [&](QMessageBox::StandardButton b) {
+        return caja.button(b)->text().remove(QLatin1Char('&'));
+    };
     EXPECT_EQ(texto(QMessageBox::Yes), QStringLiteral("Sí"));
     EXPECT_EQ(texto(QMessageBox::No), QStringLiteral("No"));
     EXPECT_EQ(texto(QMessageBox::Ok), QStringLiteral("Aceptar"));

@@ -1,10 +1,10 @@
+#include "VentanaPrincipal.h"
 #include "ApoyoGui.h"
 #include "BaseDePrueba.h"
 #include "CajeroGuionado.h"
 #include "ModeloConjunto.h"
 #include "ReporteErrores.h"
 #include "TabRealizarRecarga.h"
-#include "VentanaPrincipal.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
 
@@ -41,8 +41,8 @@ protected:
         base_ = nullptr;
     }
 
-    void abrir(const QByteArray& funciones = {}, QStringList args = {QStringLiteral("cajero1"),
-                                                                     QStringLiteral("PVTRAMELOK")}) {
+    void abrir(const QByteArray& funciones = {},
+               QStringList args = {QStringLiteral("cajero1"), QStringLiteral("PVTRAMELOK")}) {
         QFile::remove(ini_);
         QFile::copy(base_->archivoIni(), ini_);
         if (!funciones.isEmpty()) {
@@ -66,10 +66,7 @@ protected:
         ReporteErrores::setCajero(anterior_);
     }
 
-    template <class T>
-    T* c(const char* nombre) {
-        return control<T>(ventana_.get(), nombre);
-    }
+    template <class T> T* c(const char* nombre) { return control<T>(ventana_.get(), nombre); }
 
     static BaseDePrueba* base_;
     Cajero* anterior_ = nullptr;
@@ -93,7 +90,8 @@ TEST_F(Ventana, MarcoYPie) {
     EXPECT_TRUE(f & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(f & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(c<QCheckBox>("chAbreCajonRedIxo")->text(), QStringLiteral("Abrir cajón luego de una recarga o  pago"));
+    EXPECT_EQ(c<QCheckBox>("chAbreCajonRedIxo")->text(),
+              QStringLiteral("Abrir cajón luego de una recarga o  pago"));
     EXPECT_EQ(c<QPushButton>("btnCerrar")->text(), QStringLiteral("Cerrar"));
     auto* p = c<QTabWidget>("pRecargas");
     QStringList paginas;
@@ -161,8 +159,8 @@ TEST_F(Ventana, EstadoInicialHistoriales) {
     EXPECT_EQ(c<QPushButton>("btLimpiar")->text(), QStringLiteral("Limpiar Filtros"));
     EXPECT_EQ(c<QPushButton>("btnReporte")->text(), QStringLiteral("Emitir Reporte"));
     auto* g1 = c<QTableView>("DBGrid1");
-    EXPECT_EQ(titulos(g1), (QStringList{"Fecha", "Operación", "Comprobante", "Servicio", "Teléfono", "Monto", "Saldo",
-                                        "Vendedor", "Detalle de Operación", "Mensaje"}));
+    EXPECT_EQ(titulos(g1), (QStringList{"Fecha", "Operación", "Comprobante", "Servicio", "Teléfono", "Monto",
+                                        "Saldo", "Vendedor", "Detalle de Operación", "Mensaje"}));
     EXPECT_EQ(g1->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(g1->editTriggers(), QAbstractItemView::NoEditTriggers);
     ASSERT_EQ(g1->actions().size(), 1);
@@ -178,8 +176,8 @@ TEST_F(Ventana, EstadoInicialHistoriales) {
     EXPECT_EQ(c<QPushButton>("btnReporteCS")->text(), QStringLiteral("Emitir Reporte"));
     auto* g3 = c<QTableView>("gServicios");
     EXPECT_EQ(titulos(g3), (QStringList{"Servicio", "Transacción", "A Nombre De", "Monto", "Llave",
-                                        "Estado de Transacción", "Mes al Cobro", "Vencimiento", "Tipo de Llave",
-                                        "Periodo"}));
+                                        "Estado de Transacción", "Mes al Cobro", "Vencimiento",
+                                        "Tipo de Llave", "Periodo"}));
     EXPECT_EQ(g3->selectionBehavior(), QAbstractItemView::SelectRows);
     ASSERT_EQ(g3->actions().size(), 1);
     EXPECT_EQ(g3->actions()[0]->text(), QStringLiteral("Reimprimir Ticket"));
@@ -215,7 +213,8 @@ TEST_F(Ventana, EstadoInicialCobroDeServicios) {
     auto* g = c<QTableView>("GFiltraServicios");
     EXPECT_EQ(titulos(g), (QStringList{"A Nombre De", "Teléfono", "Periodo"}));
     // The demo shop has bill rows, yet the receipt list starts empty.
-    EXPECT_EQ(datos_->TFiltraServicios.select(), QStringLiteral("select * from SERVICIOS_REDIXO where 1 <> 1"));
+    EXPECT_EQ(datos_->TFiltraServicios.select(),
+              QStringLiteral("select * from SERVICIOS_REDIXO where 1 <> 1"));
     EXPECT_TRUE(datos_->TFiltraServicios.activo());
     EXPECT_EQ(g->model()->rowCount(), 0);
 }
@@ -226,12 +225,13 @@ TEST_F(Ventana, EstadoInicialContacto) {
     QStringList textos;
     for (QLabel* l : ventana_->pestanaContacto()->findChildren<QLabel*>())
         textos << l->text();
-    for (const char* t : {"Central Telefónica:  2290-4417", "Ced. Jurídica:  3-101-604173", "Cuenta Bancaria:",
-                          "Banco: BAC", "Moneda: Colones", "Versión 2.0"})
+    for (const char* t : {"Central Telefónica:  2290-4417", "Ced. Jurídica:  3-101-604173",
+                          "Cuenta Bancaria:", "Banco: BAC", "Moneda: Colones", "Versión 2.0"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
     EXPECT_TRUE(c<QLabel>("lbCuenta")->text().startsWith(QStringLiteral("Cuenta: ")));
     EXPECT_GT(c<QLabel>("lbCuenta")->text().size(), 8);
-    const QString usuarioRed = base_->sql(QStringLiteral("set heading off; select RED_IXO_USUARIO from CONFIG;")).trimmed();
+    const QString usuarioRed =
+        base_->sql(QStringLiteral("set heading off; select RED_IXO_USUARIO from CONFIG;")).trimmed();
     EXPECT_EQ(c<QLabel>("lbUsuario")->text(), QStringLiteral("Usuario: ") + usuarioRed);
     EXPECT_EQ(c<QLabel>("lblConstruccion")->text(), QStringLiteral("Construcción 3"));
 
@@ -253,12 +253,14 @@ TEST_F(Ventana, EstadoInicialContacto) {
 // The terminal settings load at creation: the user from the 1st argument, this
 // computer's PUERTOS row (created on first run), the drawer choice from datos.ini.
 TEST_F(Ventana, CreacionCargaLaTerminal) {
-    base_->sql(QStringLiteral("delete from PUERTOS where COMPUTADORA = '%1'; commit;").arg(GetComputerName()));
+    base_->sql(
+        QStringLiteral("delete from PUERTOS where COMPUTADORA = '%1'; commit;").arg(GetComputerName()));
     abrir();
     EXPECT_EQ(terminal_.UsuarioLogueado, QStringLiteral("cajero1"));
     EXPECT_EQ(terminal_.PuertoTicket, QStringLiteral("TICKET.TXT"));
-    EXPECT_TRUE(base_->sql(QStringLiteral("select count(*) from PUERTOS where COMPUTADORA = '%1';")
-                               .arg(GetComputerName()))
+    EXPECT_TRUE(base_
+                    ->sql(QStringLiteral("select count(*) from PUERTOS where COMPUTADORA = '%1';")
+                              .arg(GetComputerName()))
                     .contains(QLatin1Char('1')));
     EXPECT_FALSE(c<QCheckBox>("chAbreCajonRedIxo")->isChecked());
     EXPECT_TRUE(cajero_.avisos.empty());
@@ -294,23 +296,27 @@ TEST_F(Ventana, CajonDesdeDatosIni) {
 // opens, without what the remaining creation steps would have set.
 TEST_F(Ventana, ErrorDeBaseAlCrearSeReportaYLaVentanaAbre) {
     BaseDePrueba bloqueada;
-    bloqueada.sql(QStringLiteral("delete from PUERTOS;\n"
-                                 "create exception E_PUERTOS 'PUERTOS bloqueado por el administrador';\n"
-                                 "set term ^;\n"
-                                 "create trigger PUERTOS_BLOQUEO for PUERTOS before insert as begin exception E_PUERTOS; end^\n"
-                                 "set term ;^\n"
-                                 "grant usage on exception E_PUERTOS to KORVANTE;\n"
-                                 "commit;"));
+    bloqueada.sql(QStringLiteral(
+        "delete from PUERTOS;\n"
+        "create exception E_PUERTOS 'PUERTOS bloqueado por el administrador';\n"
+        "set term ^;\n"
+        "create trigger PUERTOS_BLOQUEO for PUERTOS before insert as begin exception E_PUERTOS; end^\n"
+        "set term ;^\n"
+        "grant usage on exception E_PUERTOS to KORVANTE;\n"
+        "commit;"));
     ini_ = bloqueada.archivoIni();
     datos_ = std::make_unique<TRDatos>();
     datos_->setArchivoIni(ini_);
-    ASSERT_TRUE(datos_->ConectarBaseDatos(datos_->dbPVentas, datos_->TLee, datos_->TGraba, QStringLiteral("KORVANTE"),
-                                          QStringLiteral("4KXWT7Qa"), QStringLiteral("Ubicacion"), cajero_));
+    ASSERT_TRUE(datos_->ConectarBaseDatos(datos_->dbPVentas, datos_->TLee, datos_->TGraba,
+                                          QStringLiteral("KORVANTE"), QStringLiteral("4KXWT7Qa"),
+                                          QStringLiteral("Ubicacion"), cajero_));
     datos_->abrirConjuntos();
-    ventana_ = std::make_unique<VentanaPrincipal>(*datos_, terminal_, QStringList{"cajero1", "PVTRAMELOK"}, &cajero_);
+    ventana_ = std::make_unique<VentanaPrincipal>(*datos_, terminal_, QStringList{"cajero1", "PVTRAMELOK"},
+                                                  &cajero_);
     ASSERT_EQ(cajero_.avisos.size(), 1u);
     EXPECT_EQ(cajero_.avisos[0].icono, Icono::Error);
-    EXPECT_TRUE(cajero_.avisos[0].texto.contains(QStringLiteral("PUERTOS bloqueado"))) << cajero_.avisos[0].texto.toStdString();
+    EXPECT_TRUE(cajero_.avisos[0].texto.contains(QStringLiteral("PUERTOS bloqueado")))
+        << cajero_.avisos[0].texto.toStdString();
     EXPECT_EQ(terminal_.UsuarioLogueado, QStringLiteral("cajero1"));
     EXPECT_TRUE(terminal_.PuertoTicket.isEmpty());
     EXPECT_NE(c<QDateEdit>("dtpDesde")->date(), QDate::currentDate());
@@ -333,8 +339,8 @@ TEST_F(Ventana, CambioDePaginaReconsultaSoloRecargasRealizadas) {
     p->setCurrentIndex(VentanaPrincipal::RealizarRecarga);
     p->setCurrentIndex(VentanaPrincipal::RecargasRealizadas);
     EXPECT_EQ(recargas.size(), 2);
-    for (int i : {VentanaPrincipal::CobroServicios, VentanaPrincipal::HistorialServicios, VentanaPrincipal::Contacto,
-                  VentanaPrincipal::RealizarRecarga})
+    for (int i : {VentanaPrincipal::CobroServicios, VentanaPrincipal::HistorialServicios,
+                  VentanaPrincipal::Contacto, VentanaPrincipal::RealizarRecarga})
         p->setCurrentIndex(i);
     EXPECT_EQ(recargas.size(), 2);
     EXPECT_EQ(servicios.size(), 0);
@@ -342,7 +348,8 @@ TEST_F(Ventana, CambioDePaginaReconsultaSoloRecargasRealizadas) {
     // The grid shows the demo shop's stored top-ups once re-queried.
     p->setCurrentIndex(VentanaPrincipal::RecargasRealizadas);
     auto* g = c<QTableView>("DBGrid1");
-    const QString total = base_->sql(QStringLiteral("set heading off; select count(*) from TRANSACCIONES_RED_IXO;")).trimmed();
+    const QString total =
+        base_->sql(QStringLiteral("set heading off; select count(*) from TRANSACCIONES_RED_IXO;")).trimmed();
     while (g->model()->canFetchMore({}))
         g->model()->fetchMore({});
     EXPECT_EQ(QString::number(g->model()->rowCount()), total);
@@ -361,7 +368,8 @@ TEST_F(Ventana, CajeroDeLaVentana) {
     ASSERT_EQ(cajero_.avisos.size(), 1u);
     EXPECT_EQ(cajero_.avisos[0].titulo, QStringLiteral("Atención"));
     cajero_.responder(QStringLiteral("¿Desea imprimir el comprobante?"), true);
-    EXPECT_TRUE(ventana_->pregunta(QStringLiteral("Atención"), QStringLiteral("¿Desea imprimir el comprobante?")));
+    EXPECT_TRUE(
+        ventana_->pregunta(QStringLiteral("Atención"), QStringLiteral("¿Desea imprimir el comprobante?")));
 }
 
 TEST_F(Ventana, InicializaFormularioSinEventos) {
@@ -398,14 +406,13 @@ TEST_F(Ventana, AccesibleYUsableConTeclado) {
             continue;
         const bool entrada = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
                              qobject_cast<QDateEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
-        const bool lista = qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QAbstractItemView*>(w->parentWidget());
-        if (!entrada && !lista)
-            continue;
+        const bool lista =
+            qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QAbstractItemView*>(w->parentWidget());
+        if (!entrada && !lista) continue;
         SCOPED_TRACE(w->objectName().toStdString());
         if (w->window() != ventana_.get()) // pop-up lists of combo boxes and calendars
             continue;
-        if (lista)
-            EXPECT_FALSE(nombreAccesible(w).isEmpty());
+        if (lista) EXPECT_FALSE(nombreAccesible(w).isEmpty());
         if (entrada) {
             EXPECT_FALSE(etiquetaAccesible(w).isEmpty());
             bool conEtiqueta = false;
@@ -426,17 +433,16 @@ TEST_F(Ventana, AccesibleYUsableConTeclado) {
         while (w && (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(ventana_.get()) ||
                      w->focusProxy() || qobject_cast<QComboBox*>(w->parentWidget())))
             w = w->nextInFocusChain();
-        if (w)
-            orden << w->objectName();
+        if (w) orden << w->objectName();
     }
-    EXPECT_EQ(orden.mid(0, 5), (QStringList{"cbOperacion", "cbServicio", "cbImporte", "edTelefono", "btnAceptar"}));
+    EXPECT_EQ(orden.mid(0, 5),
+              (QStringList{"cbOperacion", "cbServicio", "cbImporte", "edTelefono", "btnAceptar"}));
 }
 
 // Screenshots of every page for a person to look at: REDIXO_CAPTURAS=<folder>.
 TEST_F(Ventana, Capturas) {
     const QString carpeta = qEnvironmentVariable("REDIXO_CAPTURAS");
-    if (carpeta.isEmpty())
-        GTEST_SKIP() << "REDIXO_CAPTURAS not set";
+    if (carpeta.isEmpty()) GTEST_SKIP() << "REDIXO_CAPTURAS not set";
     abrir();
     ventana_->show();
     QDir().mkpath(carpeta);
