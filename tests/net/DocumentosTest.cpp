@@ -2,6 +2,7 @@
 #include "ImprimeQString.h"
 #include "common/Errores.h"
 #include "net/DescripcionServicio.h"
+#include "net/PeticionSoap.h"
 #include "net/RespuestaSoap.h"
 
 #include <QFile>
@@ -97,4 +98,12 @@ TEST(RespuestaSoap, FalloYSalidasPorNombreLocal) {
     EXPECT_EQ(RespuestaSoap::texto(r.elemento(), "Recibo"), "78");
     EXPECT_EQ(RespuestaSoap::texto(r.elemento(), "Serie"), "") << "only the first body element is the answer";
     EXPECT_EQ(RespuestaSoap::texto(r.elemento(), "SALDO"), "") << "case counts";
+}
+
+TEST(PeticionSoap, CaracteresDeControlNoRompenLaPeticion) {
+    // A key pasted with a stray control character still makes a readable request.
+    const QByteArray peticion = PeticionSoap::construir(
+        QStringLiteral("Ping"), QStringLiteral("urn:x"),
+        {ParametroSoap::deTexto(QStringLiteral("Llave"), QStringLiteral("2222\x01" "3333\x1b<&>\tñ"))});
+    EXPECT_TRUE(peticion.contains("<Llave>2222?3333?&lt;&amp;&gt;\tñ</Llave>")) << peticion.constData();
 }

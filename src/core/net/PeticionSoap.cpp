@@ -11,6 +11,19 @@ namespace {
 using XmlGuardado = std::unique_ptr<xmlSaveCtxt, CFree<xmlSaveClose>>;
 
 QByteArray utf8(const QString& s) { return s.toUtf8(); }
+
+// XML 1.0 has no way to carry most control characters, not even escaped; one
+// typed or pasted by the cashier would make the whole request unreadable to
+// the network. They travel as '?', like any other character we cannot send.
+QByteArray textoXml(const QString& s) {
+    QString limpio = s;
+    for (QChar& c : limpio) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF)
+            c = QLatin1Char('?');
+    }
+    return limpio.toUtf8();
+}
 const xmlChar* x(const QByteArray& b) { return reinterpret_cast<const xmlChar*>(b.constData()); }
 
 void agregar(xmlNode* padre, xmlNs* espacio, xmlNs* xsi, const ParametroSoap& p) {
@@ -18,7 +31,7 @@ void agregar(xmlNode* padre, xmlNs* espacio, xmlNs* xsi, const ParametroSoap& p)
     switch (p.clase) {
     case ParametroSoap::Clase::Texto: {
         // xmlNewTextChild escapes the text; an empty one gives an empty element.
-        const QByteArray texto = utf8(p.texto);
+        const QByteArray texto = textoXml(p.texto);
         xmlNewTextChild(padre, espacio, x(nombre), texto.isEmpty() ? nullptr : x(texto));
         break;
     }
