@@ -1,5 +1,8 @@
 #include "ModeloConjunto.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+
 #include "common/Dinero.h"
 #include "common/FormatoRegional.h"
 #include "data/ConjuntoDatos.h"
@@ -104,4 +107,15 @@ void ModeloConjunto::fetchMore(const QModelIndex& padre) {
     conjunto_.leerMas(kLote);
     // A data set that stores rows without announcing them is still shown.
     if (conjunto_.filasLeidas() > filas_) alLeerFilas(antes, conjunto_.filasLeidas() - 1);
+}
+
+void ModeloConjunto::seguirFilaActual(QAbstractItemView* vista) {
+    connect(vista->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& actual) {
+                if (actual.isValid() && actual.row() != conjunto_.filaActual()) conjunto_.irA(actual.row());
+            });
+    connect(&conjunto_, &ConjuntoDatos::filaActualCambiada, vista, [this, vista](int fila) {
+        if (fila < 0 || fila >= rowCount() || vista->currentIndex().row() == fila) return;
+        vista->setCurrentIndex(index(fila, qMax(vista->currentIndex().column(), 0)));
+    });
 }

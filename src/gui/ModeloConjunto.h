@@ -8,6 +8,7 @@
 #include <QString>
 
 class ConjuntoDatos;
+class QAbstractItemView;
 
 struct ColumnaGrilla {
     QString campo;
@@ -30,6 +31,11 @@ public:
     QVariant headerData(int seccion, Qt::Orientation orientacion, int rol = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& padre) const override;
     void fetchMore(const QModelIndex& padre) override;
+
+    // The view's current row and the data set's current row move together, as a
+    // data-bound grid's do: the operations (a reprint, a payment) read the row
+    // the cashier picked from the data set.
+    void seguirFilaActual(QAbstractItemView* vista);
 
     // How a cell value reads on screen (dates, amounts in the regional format).
     static QString textoCelda(const QVariant& valor);

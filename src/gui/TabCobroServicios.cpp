@@ -37,6 +37,7 @@ void TabCobroServicios::conectarDatos(TRDatos& datos) {
                            },
                            this);
     ui.GFiltraServicios->setModel(modelo);
+    modelo->seguirFilaActual(ui.GFiltraServicios);
     for (int i = 0; i < modelo->columnas().size(); ++i)
         ui.GFiltraServicios->setColumnWidth(i, modelo->columnas()[i].ancho);
 }

@@ -34,6 +34,7 @@ void TabHistorialServicios::conectarDatos(TRDatos& datos) {
         },
         this);
     ui.gServicios->setModel(modelo);
+    modelo->seguirFilaActual(ui.gServicios);
     for (int i = 0; i < modelo->columnas().size(); ++i)
         ui.gServicios->setColumnWidth(i, modelo->columnas()[i].ancho);
 }

@@ -35,6 +35,7 @@ void TabRecargasRealizadas::conectarDatos(TRDatos& datos) {
         },
         this);
     ui.DBGrid1->setModel(modelo);
+    modelo->seguirFilaActual(ui.DBGrid1);
     for (int i = 0; i < modelo->columnas().size(); ++i)
         ui.DBGrid1->setColumnWidth(i, modelo->columnas()[i].ancho);
 }

@@ -2,9 +2,13 @@
 
 #include "CajeroDialogos.h"
 #include "CapturarConstruccion.h"
+#include "Ocupado.h"
 #include "ReporteErrores.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
+#include "print/Impresion.h"
+
+#include <QTreeWidget>
 
 #include <QDateTime>
 #include <QScreen>
@@ -43,6 +47,17 @@ VentanaPrincipal::VentanaPrincipal(TRDatos& datos, Terminal& terminal, QStringLi
             &VentanaPrincipal::btnReimprimirTicketClick);
     connect(ui.tabHistorialServicios->accReimprimeTicket, &QAction::triggered, this,
             &VentanaPrincipal::btnReimprimeTicketClick);
+
+    // Every raw answer of both clients goes into the answer tree the
+    // bill-operation mark chooses, before it is decoded. While a call runs the
+    // window keeps painting.
+    for (ClienteSoap* cliente : {static_cast<ClienteSoap*>(&HTTPRIO1_Recargas), static_cast<ClienteSoap*>(&HTTPRIO1_Servicios)}) {
+        cliente->setCaptura([this](const QString& operacion, const QByteArray& respuesta) {
+            respuestas_.HTTPRIO1_RecargasAfterExecute(operacion, respuesta);
+            mostrarRespuesta();
+        });
+        cliente->setProgreso(&Ocupado::repintar);
+    }
 
     crear();
 }
@@ -90,6 +105,7 @@ void VentanaPrincipal::alMostrar() {
     datos_.TFiltraServicios.cerrar();
     datos_.TFiltraServicios.setSelect(kSinRecibos);
     datos_.TFiltraServicios.abrir();
+    respuestas_.setMarcaOperacionServicios(false);
     ui.tabContacto->ui.lblConstruccion->setText(QStringLiteral("Construcción ") + CapturarConstruccion());
 }
 
@@ -120,7 +136,7 @@ void VentanaPrincipal::btnCerrarClick() {
 }
 
 void VentanaPrincipal::chAbreCajonRedIxoClick() {
-    terminal_.abreCajon = ui.chAbreCajonRedIxo->isChecked();
+    ::chAbreCajonRedIxoClick(datos_, terminal_, ui.chAbreCajonRedIxo->isChecked());
 }
 
 void VentanaPrincipal::pRecargasChange(int pagina) {
@@ -131,7 +147,22 @@ void VentanaPrincipal::consultarRecargasRealizadas() {
     datos_.TTransacciones.reabrir();
 }
 
-// The reprint of a listed ticket is the printing workflow's; the menu entries
-// are in place and end here until then.
-void VentanaPrincipal::btnReimprimirTicketClick() {}
-void VentanaPrincipal::btnReimprimeTicketClick() {}
+void VentanaPrincipal::btnReimprimirTicketClick() { ::btnReimprimirTicketClick(datos_, terminal_, *this); }
+
+void VentanaPrincipal::btnReimprimeTicketClick() { ::btnReimprimeTicketClick(datos_, terminal_, *this); }
+
+// The hidden trees of the two pages mirror the answer each captured, for a
+// technician looking at the window with an inspector.
+void VentanaPrincipal::mostrarRespuesta() {
+    const bool servicios = respuestas_.marcaOperacionServicios();
+    QTreeWidget* vista = servicios ? ui.tabCobroServicios->ui.TreeView2 : ui.tabRealizarRecarga->ui.TreeView1;
+    const ArbolRespuesta& arbol = servicios ? respuestas_.TreeView2 : respuestas_.TreeView1;
+    vista->clear();
+    std::vector<QTreeWidgetItem*> ramas;
+    for (const auto& nodo : arbol.nodos()) {
+        ramas.resize(size_t(nodo.nivel));
+        auto* item = ramas.empty() ? new QTreeWidgetItem(vista) : new QTreeWidgetItem(ramas.back());
+        item->setText(0, nodo.etiqueta);
+        ramas.push_back(item);
+    }
+}

@@ -3,6 +3,9 @@
 // cashier the workflows talk to: messages and questions are message boxes (or
 // the stand-in a test gives), log lines go to the current page's detail log.
 #include "common/Cajero.h"
+#include "net/LectorRespuestas.h"
+#include "net/ZNQws_recargas.h"
+#include "net/ZNQws_servicios.h"
 #include "ui_VentanaPrincipal.h"
 
 #include <QStringList>
@@ -34,6 +37,11 @@ public:
     TabHistorialServicios* pestanaHistorialServicios() const { return ui.tabHistorialServicios; }
     TabContacto* pestanaContacto() const { return ui.tabContacto; }
 
+    // The two service clients and the answers they captured, for the workflows.
+    ZNQws_recargas::IxoIntegraKORVANTE& clienteRecargas() { return HTTPRIO1_Recargas; }
+    ZNQws_servicios::ZARAROZUDAVOD& clienteServicios() { return HTTPRIO1_Servicios; }
+    LectorRespuestas& respuestas() { return respuestas_; }
+
     void InicializaFormulario();
     // The detail log of the page in front: the bill page's own, the top-up log otherwise.
     QPlainTextEdit* logActual() const;
@@ -58,7 +66,12 @@ private:
     void crear();
     void alMostrar();
 
+    void mostrarRespuesta();
+
     Ui::VentanaPrincipal ui;
+    LectorRespuestas respuestas_;
+    ZNQws_recargas::IxoIntegraKORVANTE HTTPRIO1_Recargas;
+    ZNQws_servicios::ZARAROZUDAVOD HTTPRIO1_Servicios;
     TRDatos& datos_;
     Terminal& terminal_;
     QStringList argumentos_;

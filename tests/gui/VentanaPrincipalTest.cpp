@@ -1,10 +1,12 @@
 #include "VentanaPrincipal.h"
 #include "ApoyoGui.h"
 #include "BaseDePrueba.h"
+#include "common/ArchivoIni.h"
 #include "CajeroGuionado.h"
 #include "ModeloConjunto.h"
 #include "ReporteErrores.h"
 #include "TabRealizarRecarga.h"
+#include "TabRecargasRealizadas.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
 
@@ -287,6 +289,9 @@ TEST_F(Ventana, CajonDesdeDatosIni) {
         EXPECT_EQ(terminal_.abreCajon, k.marcado);
         caja->click();
         EXPECT_EQ(terminal_.abreCajon, !k.marcado);
+        // ...and is stored at once, for the next start.
+        EXPECT_EQ(ArchivoIni::leer(ini_, QStringLiteral("Functions"), QStringLiteral("AbreCajonRedIxo")),
+                  k.marcado ? u"N" : u"S");
         ventana_.reset();
         datos_.reset();
     }
@@ -412,7 +417,9 @@ TEST_F(Ventana, AccesibleYUsableConTeclado) {
         SCOPED_TRACE(w->objectName().toStdString());
         if (w->window() != ventana_.get()) // pop-up lists of combo boxes and calendars
             continue;
-        if (lista) EXPECT_FALSE(nombreAccesible(w).isEmpty());
+        if (lista) {
+            EXPECT_FALSE(nombreAccesible(w).isEmpty());
+        }
         if (entrada) {
             EXPECT_FALSE(etiquetaAccesible(w).isEmpty());
             bool conEtiqueta = false;
@@ -453,4 +460,30 @@ TEST_F(Ventana, Capturas) {
         QTest::qWait(50);
         EXPECT_TRUE(ventana_->grab().save(QStringLiteral("%1/pagina%2.png").arg(carpeta).arg(i)));
     }
+}
+
+TEST_F(Ventana, ReimprimirTicketDesdeElHistorialDeRecargas) {
+    base_->sql(QStringLiteral(
+        "insert into TRANSACCIONES_RED_IXO(TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA, "
+        "RECARGA_ESTADO, USUARIO_LOGUEADO) values('Recarga', 1, 88776655, 1500, 4321, '2026-12-01 10:00:00', 2, "
+        "'cajero1'); commit;"));
+    abrir();
+    terminal_.PuertoTicket = dir_.filePath(QStringLiteral("ticket.prn"));
+    ventana_->show();
+    c<QTabWidget>("pRecargas")->setCurrentIndex(VentanaPrincipal::RecargasRealizadas);
+    auto* grilla = c<QTableView>("DBGrid1");
+    ASSERT_GE(grilla->model()->rowCount(), 1);
+    // The row the cashier picks is the one the reprint reads.
+    const int fila = grilla->model()->rowCount() - 1;
+    grilla->setCurrentIndex(grilla->model()->index(fila, 0));
+    EXPECT_EQ(datos_->TTransacciones.filaActual(), fila);
+    ASSERT_EQ(datos_->TTransacciones.entero(QStringLiteral("COMPROBANTE")), 4321);
+    ventana_->pestanaRecargasRealizadas()->accReimprimirTicket->trigger();
+    QFile ticket(terminal_.PuertoTicket);
+    ASSERT_TRUE(ticket.open(QIODevice::ReadOnly));
+    const QByteArray bytes = ticket.readAll();
+    EXPECT_TRUE(bytes.contains("ICE Kolbi Prepago")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("4321"));
+    EXPECT_TRUE(bytes.endsWith("\x1b\x69\r\n"));
+    EXPECT_TRUE(cajero_.avisos.empty());
 }
