@@ -13,11 +13,6 @@
 #include <optional>
 
 namespace {
-// The host's database account for this module.
-const QString kUsuarioBase = QStringLiteral("KORVANTE");
-const QString kClaveBase = QStringLiteral("4KXWT7Qa");
-const QString kLlaveUbicacion = QStringLiteral("Ubicacion");
-
 // Restores the error report's cashier when the start-up returns.
 struct CajeroDelReporte {
     explicit CajeroDelReporte(Cajero* c) : anterior(ReporteErrores::setCajero(c)) {}
@@ -38,7 +33,7 @@ int Arranque::terminar(Estado estado) {
 int Arranque::ejecutar() {
     estados_ = {Estado::Iniciado};
     CajeroDelReporte reporte(&cajero_);
-    RegistroFallos::ocultar(kClaveBase);
+    RegistroFallos::ocultar(CuentaBase::Clave);
 
     InstanciaUnica instancia(nombreInstancia_);
     if (instancia.pedirAlFrente()) return terminar(Estado::FinOtraInstancia);
@@ -64,8 +59,7 @@ int Arranque::ejecutar() {
 
         // The connection reports its own failure; nothing can be opened on a dead
         // connection, so the start-up ends here once the message is dismissed.
-        if (!datos->ConectarBaseDatos(datos->dbPVentas, datos->TLee, datos->TGraba, kUsuarioBase, kClaveBase,
-                                      kLlaveUbicacion, cajero_))
+        if (!datos->conectar(cajero_))
             return terminar(Estado::FinSinConexion);
         estados_.push_back(Estado::Conectado);
         terminacion.emplace();

@@ -11,10 +11,6 @@
 
 namespace {
 
-// The module connects with these (the host's database user for add-ons).
-const QString UsuarioBase = QStringLiteral("KORVANTE");
-const QString ClaveBase = QStringLiteral("4KXWT7Qa");
-
 // The data module speaks to the cashier through this; here the technician reads it.
 class CajeroConsola : public Cajero {
 public:
@@ -66,8 +62,7 @@ int ComprobacionRed::ejecutar(QTextStream& salida, QTextStream& errores) {
     CajeroConsola cajero(errores);
     TRDatos datos;
     if (!archivoIni_.isEmpty()) datos.setArchivoIni(archivoIni_);
-    if (!datos.ConectarBaseDatos(datos.dbPVentas, datos.TLee, datos.TGraba, UsuarioBase, ClaveBase,
-                                 QStringLiteral("Ubicacion"), cajero))
+    if (!datos.conectar(cajero))
         return 2;
     QString urlRecargas, urlServicios;
     try {

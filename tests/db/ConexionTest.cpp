@@ -69,7 +69,9 @@ TEST_F(Conexion_, FallosDanElMensajeConElTextoDelCliente) {
             << texto.toStdString();
         // The client's own error text follows.
         EXPECT_GT(texto.size(), 60) << texto.toStdString();
-        if (QByteArray(c.nombreBase) != "*") EXPECT_EQ(d.dbPVentas.nombreBase(), QString::fromUtf8(c.nombreBase));
+        if (QByteArray(c.nombreBase) != "*") {
+            EXPECT_EQ(d.dbPVentas.nombreBase(), QString::fromUtf8(c.nombreBase));
+        }
         EXPECT_FALSE(d.TLee.activa());
         EXPECT_FALSE(d.dbPVentas.conectada());
     }

@@ -10,6 +10,14 @@
 
 class Cajero;
 
+// The module's own account on the host's database, and the settings key that
+// holds the database path.
+namespace CuentaBase {
+inline const QString Usuario = QStringLiteral("KORVANTE");
+inline const QString Clave = QStringLiteral("4KXWT7Qa");
+inline const QString LlaveUbicacion = QStringLiteral("Ubicacion");
+} // namespace CuentaBase
+
 class TRDatos {
 public:
     TRDatos();
@@ -27,6 +35,11 @@ public:
     // the cashier and the result is false.
     bool ConectarBaseDatos(Conexion& conexion, Transaccion& lee, Transaccion& graba, const QString& usuario,
                            const QString& clave, const QString& llaveUbicacion, Cajero& cajero);
+    // ConectarBaseDatos with the module's own objects and account.
+    bool conectar(Cajero& cajero) {
+        return ConectarBaseDatos(dbPVentas, TLee, TGraba, CuentaBase::Usuario, CuentaBase::Clave,
+                                 CuentaBase::LlaveUbicacion, cajero);
+    }
     // Opens every data set once, in declaration order.
     void abrirConjuntos();
 
