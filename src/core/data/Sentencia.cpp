@@ -119,6 +119,8 @@ Sentencia::Sentencia(Transaccion& transaccion, const QString& sql) : transaccion
             if (tipo == SQL_TEXT || tipo == SQL_VARYING) c.longitud = int(metaSalida_->getLength(st, i));
             columnas_.append(c.nombre);
             salida_.push_back(c);
+            campos_.push_back({tipo, metaSalida_->getSubType(st, i), metaSalida_->getLength(st, i),
+                               metaSalida_->getOffset(st, i), metaSalida_->getNullOffset(st, i), escala});
         }
         bufferSalida_.assign(metaSalida_->getMessageLength(st), 0);
     });
@@ -302,84 +304,85 @@ void Sentencia::cerrarCursor() {
 }
 
 QVariant Sentencia::leerColumna(unsigned i, const unsigned char* buffer) {
-    return fb::llamar([&](ThrowStatusWrapper* st) -> QVariant {
-        const auto* nulo = reinterpret_cast<const short*>(buffer + metaSalida_->getNullOffset(st, i));
-        if (*nulo) return {};
-        const unsigned char* dato = buffer + metaSalida_->getOffset(st, i);
-        const int escala = metaSalida_->getScale(st, i);
-        switch (metaSalida_->getType(st, i)) {
-        case SQL_TEXT: {
-            // Fixed-length text: trailing blanks are padding, not data.
-            QByteArray b(reinterpret_cast<const char*>(dato), qsizetype(metaSalida_->getLength(st, i)));
-            while (b.endsWith(' ')) b.chop(1);
-            return desdeWin1252(b);
-        }
-        case SQL_VARYING: {
-            unsigned short largo;
-            std::memcpy(&largo, dato, sizeof largo);
-            return desdeWin1252(QByteArrayView(reinterpret_cast<const char*>(dato + sizeof largo), largo));
-        }
-        case SQL_SHORT: {
-            std::int16_t v;
-            std::memcpy(&v, dato, sizeof v);
-            return escala < 0 ? QVariant::fromValue(dineroDe(v, escala)) : QVariant(qlonglong(v));
-        }
-        case SQL_LONG: {
-            std::int32_t v;
-            std::memcpy(&v, dato, sizeof v);
-            return escala < 0 ? QVariant::fromValue(dineroDe(v, escala)) : QVariant(qlonglong(v));
-        }
-        case SQL_INT64: {
-            std::int64_t v;
-            std::memcpy(&v, dato, sizeof v);
-            return escala < 0 ? QVariant::fromValue(dineroDe(v, escala)) : QVariant(qlonglong(v));
-        }
-        case SQL_FLOAT: {
-            float v;
-            std::memcpy(&v, dato, sizeof v);
-            return double(v);
-        }
-        case SQL_DOUBLE: {
-            double v;
-            std::memcpy(&v, dato, sizeof v);
-            return v;
-        }
-        case SQL_BOOLEAN: return bool(*dato);
-        case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP ts;
-            std::memcpy(&ts, dato, sizeof ts);
-            return QDateTime(fechaDe(ts.timestamp_date), horaDe(ts.timestamp_time));
-        }
-        case SQL_TYPE_DATE: {
-            ISC_DATE d;
-            std::memcpy(&d, dato, sizeof d);
-            return fechaDe(d);
-        }
-        case SQL_TYPE_TIME: {
-            ISC_TIME t;
-            std::memcpy(&t, dato, sizeof t);
-            return horaDe(t);
-        }
-        case SQL_BLOB: {
-            ISC_QUAD id;
-            std::memcpy(&id, dato, sizeof id);
-            fb::Ptr<IBlob> blob(transaccion_.conexion().attachment()->openBlob(st, transaccion_.handle(), &id, 0,
-                                                                               nullptr));
-            QByteArray contenido;
+    const Campo& c = campos_[i];
+    if (*reinterpret_cast<const short*>(buffer + c.desplazamientoNulo)) return {};
+    const unsigned char* dato = buffer + c.desplazamiento;
+    const int escala = c.escala;
+    switch (c.tipo) {
+    case SQL_TEXT: {
+        // Fixed-length text: trailing blanks are padding, not data.
+        QByteArray b(reinterpret_cast<const char*>(dato), qsizetype(c.largo));
+        while (b.endsWith(' ')) b.chop(1);
+        return desdeWin1252(b);
+    }
+    case SQL_VARYING: {
+        unsigned short largo;
+        std::memcpy(&largo, dato, sizeof largo);
+        return desdeWin1252(QByteArrayView(reinterpret_cast<const char*>(dato + sizeof largo), largo));
+    }
+    case SQL_SHORT: {
+        std::int16_t v;
+        std::memcpy(&v, dato, sizeof v);
+        return escala < 0 ? QVariant::fromValue(dineroDe(v, escala)) : QVariant(qlonglong(v));
+    }
+    case SQL_LONG: {
+        std::int32_t v;
+        std::memcpy(&v, dato, sizeof v);
+        return escala < 0 ? QVariant::fromValue(dineroDe(v, escala)) : QVariant(qlonglong(v));
+    }
+    case SQL_INT64: {
+        std::int64_t v;
+        std::memcpy(&v, dato, sizeof v);
+        return escala < 0 ? QVariant::fromValue(dineroDe(v, escala)) : QVariant(qlonglong(v));
+    }
+    case SQL_FLOAT: {
+        float v;
+        std::memcpy(&v, dato, sizeof v);
+        return double(v);
+    }
+    case SQL_DOUBLE: {
+        double v;
+        std::memcpy(&v, dato, sizeof v);
+        return v;
+    }
+    case SQL_BOOLEAN: return bool(*dato);
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, dato, sizeof ts);
+        return QDateTime(fechaDe(ts.timestamp_date), horaDe(ts.timestamp_time));
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, dato, sizeof d);
+        return fechaDe(d);
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME t;
+        std::memcpy(&t, dato, sizeof t);
+        return horaDe(t);
+    }
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, dato, sizeof id);
+        const QByteArray contenido = fb::llamar([&](ThrowStatusWrapper* st) {
+            fb::Ptr<IBlob> blob(
+                transaccion_.conexion().attachment()->openBlob(st, transaccion_.handle(), &id, 0, nullptr));
+            QByteArray leido;
             char trozo[16384];
             for (;;) {
                 unsigned leidos = 0;
                 const int r = blob->getSegment(st, sizeof trozo, trozo, &leidos);
-                if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) contenido.append(trozo, leidos);
+                if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) leido.append(trozo, leidos);
                 else break;
             }
             blob->close(st);
-            blob.release();
-            if (metaSalida_->getSubType(st, i) == 1) return desdeWin1252(contenido);
-            return contenido;
-        }
-        default:
-            return {};
-        }
-    });
+            blob.release(); // close() released it
+            return leido;
+        });
+        if (c.subtipo == 1) return desdeWin1252(contenido);
+        return contenido;
+    }
+    default:
+        return {};
+    }
 }

@@ -48,4 +48,13 @@ private:
     fb::Ptr<Firebird::IMessageMetadata> metaSalida_;
     fb::Ptr<Firebird::IResultSet> cursor_;
     std::vector<unsigned char> bufferSalida_;
+    // Layout of the output message, read once: decoding a row then needs no call
+    // into the client library (the grids decode every fetched row).
+    struct Campo {
+        unsigned tipo;
+        int subtipo;
+        unsigned largo, desplazamiento, desplazamientoNulo;
+        int escala;
+    };
+    std::vector<Campo> campos_;
 };
