@@ -69,6 +69,10 @@ SQL
 
 start() {
   if running && listening; then echo "firebird: already running on 127.0.0.1:$PORT"; return 0; fi
+  if listening; then
+    echo "firebird: port $PORT is taken by another program; choose another with REDIXO_FB_PORT" >&2
+    return 1
+  fi
   prepare
   # The server binary itself: there is no init system to ask.
   nohup /usr/sbin/firebird >"$DIR/server.log" 2>&1 &
