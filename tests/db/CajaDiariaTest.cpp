@@ -9,17 +9,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Caja {
-    TRDatos d;
-    CajeroGuionado cajero;
+struct Caja : ModuloDePrueba {
     Terminal t;
     CajaDiaria caja{d, t, cajero};
-    Caja(const BaseDePrueba& base, const QString& usuario) {
-        d.setArchivoIni(base.archivoIni());
-        if (!d.ConectarBaseDatos(d.dbPVentas, d.TLee, d.TGraba, QStringLiteral("KORVANTE"), QStringLiteral("4KXWT7Qa"),
-                                 QStringLiteral("Ubicacion"), cajero))
-            throw std::runtime_error(cajero.avisos.at(0).texto.toStdString());
-        d.abrirConjuntos();
+    Caja(const BaseDePrueba& base, const QString& usuario) : ModuloDePrueba(base) {
         CargarConfiguracionPuertos(d);
         t.UsuarioLogueado = usuario;
     }

@@ -6,11 +6,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString kUsuario = QStringLiteral("KORVANTE");
-const QString kClave = QStringLiteral("4KXWT7Qa");
-
+// The call exactly as the start-up makes it.
 bool conectar(TRDatos& d, Cajero& c) {
-    return d.ConectarBaseDatos(d.dbPVentas, d.TLee, d.TGraba, kUsuario, kClave, QStringLiteral("Ubicacion"), c);
+    return d.ConectarBaseDatos(d.dbPVentas, d.TLee, d.TGraba, QStringLiteral("KORVANTE"), QStringLiteral("4KXWT7Qa"),
+                               QStringLiteral("Ubicacion"), c);
 }
 
 void escribir(const QString& ruta, const QByteArray& contenido) {

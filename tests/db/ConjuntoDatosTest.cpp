@@ -8,18 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A connected data module over a fresh database.
-struct Modulo {
-    TRDatos d;
-    CajeroGuionado cajero;
-    explicit Modulo(const BaseDePrueba& base) {
-        d.setArchivoIni(base.archivoIni());
-        if (!d.ConectarBaseDatos(d.dbPVentas, d.TLee, d.TGraba, QStringLiteral("KORVANTE"), QStringLiteral("4KXWT7Qa"),
-                                 QStringLiteral("Ubicacion"), cajero))
-            throw std::runtime_error(cajero.avisos.at(0).texto.toStdString());
-        d.abrirConjuntos();
-    }
-};
+using Modulo = ModuloDePrueba;
 
 QString ultimaTransaccion(const BaseDePrueba& b, const QString& expr) {
     return b.sql(QStringLiteral("set heading off; select %1 from TRANSACCIONES_RED_IXO order by ID_TRANSACCION desc rows 1;")

@@ -7,17 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Modulo {
-    TRDatos d;
-    CajeroGuionado cajero;
-    explicit Modulo(const BaseDePrueba& base) {
-        d.setArchivoIni(base.archivoIni());
-        if (!d.ConectarBaseDatos(d.dbPVentas, d.TLee, d.TGraba, QStringLiteral("KORVANTE"), QStringLiteral("4KXWT7Qa"),
-                                 QStringLiteral("Ubicacion"), cajero))
-            throw std::runtime_error(cajero.avisos.at(0).texto.toStdString());
-        d.abrirConjuntos();
-    }
-};
+using Modulo = ModuloDePrueba;
 
 void anexar(const QString& ruta, const QByteArray& texto) {
     QFile f(ruta);

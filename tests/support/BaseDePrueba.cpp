@@ -56,3 +56,9 @@ QString BaseDePrueba::sql(const QString& sentencias) const {
                      QStringLiteral("masterkey"), nombreBase()},
                     sentencias.toUtf8() + "\n");
 }
+
+ModuloDePrueba::ModuloDePrueba(const BaseDePrueba& base) {
+    d.setArchivoIni(base.archivoIni());
+    if (!d.conectar(cajero)) throw std::runtime_error(cajero.avisos.at(0).texto.toStdString());
+    d.abrirConjuntos();
+}

@@ -2,6 +2,9 @@
 // A throwaway host database on the project's private Firebird server (started
 // by scripts/firebird.sh): schema from db/, optionally the demo shop, and a
 // datos.ini beside it that points at it. Removed with the object.
+#include "CajeroGuionado.h"
+#include "data/TRDatos.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -25,4 +28,12 @@ private:
     QString carpeta_;
     QString ruta_;
     QString ini_;
+};
+
+// The data module connected to a test database with the module's own account,
+// its data sets open, as after the start-up.
+struct ModuloDePrueba {
+    TRDatos d;
+    CajeroGuionado cajero;
+    explicit ModuloDePrueba(const BaseDePrueba& base);
 };

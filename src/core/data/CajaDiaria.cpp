@@ -39,41 +39,30 @@ QString ReferenciaCaja(const QString& referencia) {
 }
 
 void CajaDiaria::GuardarMovimientoCajaDiaria(qint64 monto, const QString& telefono, qint64 comprobante) {
+    asentar(8, Dinero::desdeColones(monto),
+            QStringLiteral("Recarga Red Ixo, telefono: ") + telefono + QStringLiteral(",") +
+                QStringLiteral(" Nº Comprobante: ") + QString::number(comprobante),
+            QString::number(comprobante));
+}
+
+void CajaDiaria::GuardaServPublicosCajaDiaria(int codServicio, const QString& referencia, Dinero monto,
+                                              const QString& llave) {
+    asentar(9, monto, conceptoPago(codServicio, llave, referencia), ComprobanteCaja(referencia));
+}
+
+// One new entry of this till and seller; an empty concept keeps the column's default.
+void CajaDiaria::asentar(int codigoMovimiento, Dinero importe, const QString& concepto, const QString& comprobante) {
     ConjuntoDatos& caja = datos_.TCaja_Diaria;
     // The seller is looked up first: it uses the read statement, and a failure
     // there must not leave a half-filled entry behind.
     ObtenerVendedor(datos_, terminal_);
     caja.agregar();
     try {
-        caja.asignar(QStringLiteral("IMPORTE_EFECTIVO"), QVariant::fromValue(Dinero::desdeColones(monto)));
-        caja.asignar(QStringLiteral("CONCEPTO"), QStringLiteral("Recarga Red Ixo, telefono: ") + telefono +
-                                                     QStringLiteral(",") + QStringLiteral(" Nº Comprobante: ") +
-                                                     QString::number(comprobante));
-        caja.asignar(QStringLiteral("CODIGO_MOVIMIENTO"), 8);
-        caja.asignar(QStringLiteral("USUARIO"), terminal_.UsuarioLogueado);
-        caja.asignar(QStringLiteral("COMPROBANTE"), QString::number(comprobante));
-        caja.asignar(QStringLiteral("NRO_CAJA"), datos_.TPuertos.valor(QStringLiteral("NRO_CAJA")));
-        caja.asignar(QStringLiteral("NOMBRE_VENDEDOR"), terminal_.NombreVendedor);
-        caja.asignar(QStringLiteral("COD_VENDEDOR"), terminal_.CodVendedor);
-        caja.publicar();
-    } catch (...) {
-        caja.cancelar();
-        throw;
-    }
-}
-
-void CajaDiaria::GuardaServPublicosCajaDiaria(int codServicio, const QString& referencia, Dinero monto,
-                                              const QString& llave) {
-    ConjuntoDatos& caja = datos_.TCaja_Diaria;
-    ObtenerVendedor(datos_, terminal_);
-    caja.agregar();
-    try {
-        caja.asignar(QStringLiteral("IMPORTE_EFECTIVO"), QVariant::fromValue(monto));
-        const QString concepto = conceptoPago(codServicio, llave, referencia);
+        caja.asignar(QStringLiteral("IMPORTE_EFECTIVO"), QVariant::fromValue(importe));
         if (!concepto.isEmpty()) caja.asignar(QStringLiteral("CONCEPTO"), concepto);
-        caja.asignar(QStringLiteral("CODIGO_MOVIMIENTO"), 9);
+        caja.asignar(QStringLiteral("CODIGO_MOVIMIENTO"), codigoMovimiento);
         caja.asignar(QStringLiteral("USUARIO"), terminal_.UsuarioLogueado);
-        caja.asignar(QStringLiteral("COMPROBANTE"), ComprobanteCaja(referencia));
+        caja.asignar(QStringLiteral("COMPROBANTE"), comprobante);
         caja.asignar(QStringLiteral("NRO_CAJA"), datos_.TPuertos.valor(QStringLiteral("NRO_CAJA")));
         caja.asignar(QStringLiteral("NOMBRE_VENDEDOR"), terminal_.NombreVendedor);
         caja.asignar(QStringLiteral("COD_VENDEDOR"), terminal_.CodVendedor);

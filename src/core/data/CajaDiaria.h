@@ -25,6 +25,8 @@ public:
     void ModificaRegistroEnCajaDiaria(int codServicio, const QString& referencia, const QString& llave);
 
 private:
+    void asentar(int codigoMovimiento, Dinero importe, const QString& concepto, const QString& comprobante);
+
     TRDatos& datos_;
     Terminal& terminal_;
     Cajero& cajero_;

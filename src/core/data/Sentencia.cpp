@@ -48,6 +48,13 @@ Dinero dineroDe(std::int64_t v, int escala) {
     return Dinero::desdeUnidades(q);
 }
 
+// A whole number from the message; with a scale it is a decimal, read as money.
+template <class T> QVariant entero(const unsigned char* dato, int escala) {
+    T v;
+    std::memcpy(&v, dato, sizeof v);
+    return escala < 0 ? QVariant::fromValue(dineroDe(v, escala)) : QVariant(qlonglong(v));
+}
+
 QDate fechaDe(ISC_DATE d) {
     unsigned a = 0, m = 0, dia = 0;
     fb::util()->decodeDate(d, &a, &m, &dia);
@@ -320,21 +327,9 @@ QVariant Sentencia::leerColumna(unsigned i, const unsigned char* buffer) {
         std::memcpy(&largo, dato, sizeof largo);
         return desdeWin1252(QByteArrayView(reinterpret_cast<const char*>(dato + sizeof largo), largo));
     }
-    case SQL_SHORT: {
-        std::int16_t v;
-        std::memcpy(&v, dato, sizeof v);
-        return escala < 0 ? QVariant::fromValue(dineroDe(v, escala)) : QVariant(qlonglong(v));
-    }
-    case SQL_LONG: {
-        std::int32_t v;
-        std::memcpy(&v, dato, sizeof v);
-        return escala < 0 ? QVariant::fromValue(dineroDe(v, escala)) : QVariant(qlonglong(v));
-    }
-    case SQL_INT64: {
-        std::int64_t v;
-        std::memcpy(&v, dato, sizeof v);
-        return escala < 0 ? QVariant::fromValue(dineroDe(v, escala)) : QVariant(qlonglong(v));
-    }
+    case SQL_SHORT: return entero<std::int16_t>(dato, escala);
+    case SQL_LONG: return entero<std::int32_t>(dato, escala);
+    case SQL_INT64: return entero<std::int64_t>(dato, escala);
     case SQL_FLOAT: {
         float v;
         std::memcpy(&v, dato, sizeof v);
