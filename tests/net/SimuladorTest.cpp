@@ -11,6 +11,7 @@
 #include "net/ZNQws_servicios.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -277,4 +278,25 @@ TEST_F(Simulador, PruebaDeConexion) {
     // The top-up client through the same check: its Ping needs no result.
     CajeroGuionado cajero;
     EXPECT_TRUE(RespondePong([&] { recargas.Ping(); }, lector, cajero));
+}
+
+// The provider's address is part of both interfaces' namespaces; a network whose
+// description publishes another address is spoken to in its own namespace.
+TEST(SimuladorOtroProveedor, ElEspacioDeNombresSaleDeLaDescripcion) {
+    QTemporaryDir dir;
+    QFile datos(dir.filePath(QStringLiteral("red.json")));
+    ASSERT_TRUE(datos.open(QIODevice::WriteOnly));
+    datos.write(R"({"proveedor": "https://servicios.otra-red.example:8443", "estricto": true})");
+    datos.close();
+    SimuladorRed red(datos.fileName());
+    Recargas recargas;
+    recargas.setDireccionDescripcion(red.urlRecargas());
+    ZARAROZUDAVOD servicios;
+    servicios.setDireccionDescripcion(red.urlServicios());
+    // The simulator refuses a request outside its namespace in strict mode.
+    EXPECT_NO_THROW(recargas.Ping());
+    EXPECT_NO_THROW(servicios.Ping());
+    EXPECT_TRUE(red.ultima(QStringLiteral("Ping"))["cuerpo"].toString().contains(
+        QStringLiteral("xmlns=\"https://servicios.otra-red.example:8443/IXO-znqIntegraSP/\"")))
+        << red.registro().toStdString();
 }

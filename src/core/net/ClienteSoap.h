@@ -40,6 +40,7 @@ protected:
 
 private:
     const DescripcionServicio& descripcion();
+    QString espacioDeLaInterfaz(const DescripcionServicio& d) const;
 
     QString espacioNombres_;
     QString direccion_;

@@ -36,6 +36,7 @@ DescripcionServicio DescripcionServicio::leer(QByteArrayView wsdl) {
             ++servicios;
         }
     if (servicios != 1) fallar(QStringLiteral("se esperaba un solo servicio y hay %1").arg(servicios));
+    d.espacioDestino_ = xml::atributo(raiz, "targetNamespace");
     d.servicio_ = xml::atributo(servicio, "name");
 
     const xmlNode* puerto = nullptr;

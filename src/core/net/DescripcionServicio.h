@@ -20,6 +20,8 @@ public:
     const QString& servicio() const { return servicio_; }
     const QString& puerto() const { return puerto_; }
     const QString& direccion() const { return direccion_; }
+    // The document's targetNamespace (empty when it has none).
+    const QString& espacioDestino() const { return espacioDestino_; }
     // An operation the binding does not list gets an empty action and no override.
     Operacion operacion(const QString& nombre) const { return operaciones_.value(nombre); }
 
@@ -27,5 +29,6 @@ private:
     QString servicio_;
     QString puerto_;
     QString direccion_;
+    QString espacioDestino_;
     QHash<QString, Operacion> operaciones_;
 };
