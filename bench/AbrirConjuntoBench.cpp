@@ -10,10 +10,11 @@
 namespace {
 std::unique_ptr<BaseDePrueba> base(int filas) {
     auto b = std::make_unique<BaseDePrueba>();
-    b->sql(QStringLiteral("set term ^; execute block as declare i int = 0; begin while (i < %1) do begin "
-                          "insert into SERVICIOS_REDIXO(LLAVE, NOMBRE, MONTO) values(:i, 'Cliente', '1500.00'); "
-                          "i = i + 1; end end^ set term ;^ commit;")
-               .arg(filas));
+    b->sql(
+        QStringLiteral("set term ^; execute block as declare i int = 0; begin while (i < %1) do begin "
+                       "insert into SERVICIOS_REDIXO(LLAVE, NOMBRE, MONTO) values(:i, 'Cliente', '1500.00'); "
+                       "i = i + 1; end end^ set term ;^ commit;")
+            .arg(filas));
     return b;
 }
 

@@ -59,8 +59,7 @@ int Arranque::ejecutar() {
 
         // The connection reports its own failure; nothing can be opened on a dead
         // connection, so the start-up ends here once the message is dismissed.
-        if (!datos->conectar(cajero_))
-            return terminar(Estado::FinSinConexion);
+        if (!datos->conectar(cajero_)) return terminar(Estado::FinSinConexion);
         estados_.push_back(Estado::Conectado);
         terminacion.emplace();
 

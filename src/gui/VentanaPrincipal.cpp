@@ -51,7 +51,8 @@ VentanaPrincipal::VentanaPrincipal(TRDatos& datos, Terminal& terminal, QStringLi
     // Every raw answer of both clients goes into the answer tree the
     // bill-operation mark chooses, before it is decoded. While a call runs the
     // window keeps painting.
-    for (ClienteSoap* cliente : {static_cast<ClienteSoap*>(&HTTPRIO1_Recargas), static_cast<ClienteSoap*>(&HTTPRIO1_Servicios)}) {
+    for (ClienteSoap* cliente :
+         {static_cast<ClienteSoap*>(&HTTPRIO1_Recargas), static_cast<ClienteSoap*>(&HTTPRIO1_Servicios)}) {
         cliente->setCaptura([this](const QString& operacion, const QByteArray& respuesta) {
             respuestas_.HTTPRIO1_RecargasAfterExecute(operacion, respuesta);
             mostrarRespuesta();
@@ -147,9 +148,13 @@ void VentanaPrincipal::consultarRecargasRealizadas() {
     datos_.TTransacciones.reabrir();
 }
 
-void VentanaPrincipal::btnReimprimirTicketClick() { ::btnReimprimirTicketClick(datos_, terminal_, *this); }
+void VentanaPrincipal::btnReimprimirTicketClick() {
+    ::btnReimprimirTicketClick(datos_, terminal_, *this);
+}
 
-void VentanaPrincipal::btnReimprimeTicketClick() { ::btnReimprimeTicketClick(datos_, terminal_, *this); }
+void VentanaPrincipal::btnReimprimeTicketClick() {
+    ::btnReimprimeTicketClick(datos_, terminal_, *this);
+}
 
 // The hidden trees of the two pages mirror the answer each captured, for a
 // technician looking at the window with an inspector.

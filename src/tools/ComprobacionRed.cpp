@@ -62,8 +62,7 @@ int ComprobacionRed::ejecutar(QTextStream& salida, QTextStream& errores) {
     CajeroConsola cajero(errores);
     TRDatos datos;
     if (!archivoIni_.isEmpty()) datos.setArchivoIni(archivoIni_);
-    if (!datos.conectar(cajero))
-        return 2;
+    if (!datos.conectar(cajero)) return 2;
     QString urlRecargas, urlServicios;
     try {
         datos.TConfig.abrir();

@@ -13,6 +13,7 @@ TEST(Texto1252, FueraDeLaTablaEsInterrogacion) {
     EXPECT_EQ(aWin1252(QStringLiteral("a\u4E2Db\U0001F600c")), QByteArray("a?b?c"));
     // Every byte survives a round trip, the undefined ones included.
     QByteArray todos;
-    for (int i = 0; i < 256; ++i) todos.append(static_cast<char>(i));
+    for (int i = 0; i < 256; ++i)
+        todos.append(static_cast<char>(i));
     EXPECT_EQ(aWin1252(desdeWin1252(todos)), todos);
 }

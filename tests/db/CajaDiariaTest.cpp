@@ -1,6 +1,6 @@
+#include "data/CajaDiaria.h"
 #include "BaseDePrueba.h"
 #include "CajeroGuionado.h"
-#include "data/CajaDiaria.h"
 #include "common/Dinero.h"
 #include "common/Errores.h"
 #include "data/TRDatos.h"
@@ -21,10 +21,11 @@ struct Caja : ModuloDePrueba {
 // One ledger row as isql prints it, fields separated by '|'.
 QString fila(const BaseDePrueba& b, const QString& donde) {
     return b
-        .sql(QStringLiteral("set heading off; set list off; select CODIGO_MOVIMIENTO || '|' || coalesce(COMPROBANTE, "
-                            "'<null>') || '|' || IMPORTE_EFECTIVO || '|' || coalesce(USUARIO, '<null>') || '|' || "
-                            "coalesce(NOMBRE_VENDEDOR, '<null>') || '|' || coalesce(COD_VENDEDOR, -1) || '|' || "
-                            "NRO_CAJA || '|' || cast(CONCEPTO as varchar(200)) from CAJA_DIARIA where %1;")
+        .sql(QStringLiteral(
+                 "set heading off; set list off; select CODIGO_MOVIMIENTO || '|' || coalesce(COMPROBANTE, "
+                 "'<null>') || '|' || IMPORTE_EFECTIVO || '|' || coalesce(USUARIO, '<null>') || '|' || "
+                 "coalesce(NOMBRE_VENDEDOR, '<null>') || '|' || coalesce(COD_VENDEDOR, -1) || '|' || "
+                 "NRO_CAJA || '|' || cast(CONCEPTO as varchar(200)) from CAJA_DIARIA where %1;")
                  .arg(donde))
         .trimmed();
 }
@@ -34,7 +35,9 @@ TEST(CajaDiaria, ReferenciaCajaRellenaConCerosHasta12) {
     const struct {
         const char* ref;
         const char* esperado;
-    } casos[] = {{"12345", "000000012345"}, {"", "000000000000"}, {"123456789012", "123456789012"},
+    } casos[] = {{"12345", "000000012345"},
+                 {"", "000000000000"},
+                 {"123456789012", "123456789012"},
                  {"1234567890123", "1234567890123"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.ref);
@@ -69,12 +72,14 @@ TEST(CajaDiaria, AsientosDeRecargaPagoYReversion) {
     // Another user reverses it: the entry keeps who took the money.
     c.t.UsuarioLogueado = QStringLiteral("jose");
     c.caja.ModificaRegistroEnCajaDiaria(25, QStringLiteral("A1234"), QStringLiteral("Telefono"));
-    EXPECT_EQ(base.sql(QStringLiteral("set heading off; select FECHA_HORA, USUARIO, COMPROBANTE, NOMBRE_VENDEDOR from "
-                                      "CAJA_DIARIA where COMPROBANTE = '0000000A1234';")),
+    EXPECT_EQ(base.sql(QStringLiteral(
+                  "set heading off; select FECHA_HORA, USUARIO, COMPROBANTE, NOMBRE_VENDEDOR from "
+                  "CAJA_DIARIA where COMPROBANTE = '0000000A1234';")),
               antes);
-    EXPECT_EQ(fila(base, QStringLiteral("COMPROBANTE = '0000000A1234'")),
-              u"9|0000000A1234|0.00|ana|Ana Muñoz|7|1|Reversion - Servicio Publico Red Ixo, Telefonia: Telefono, "
-              u"Referencia: 0000000A1234");
+    EXPECT_EQ(
+        fila(base, QStringLiteral("COMPROBANTE = '0000000A1234'")),
+        u"9|0000000A1234|0.00|ana|Ana Muñoz|7|1|Reversion - Servicio Publico Red Ixo, Telefonia: Telefono, "
+        u"Referencia: 0000000A1234");
     EXPECT_EQ(base.sql(QStringLiteral("set heading off; select count(*) from CAJA_DIARIA;")).trimmed(), u"3");
     EXPECT_TRUE(c.cajero.avisos.empty());
 }
@@ -87,7 +92,8 @@ TEST(CajaDiaria, ReferenciaLargaSigueEnlazadaParaLaReversion) {
     c.caja.GuardaServPublicosCajaDiaria(25, larga, Dinero::desdeColones(100), QStringLiteral("1"));
     c.caja.GuardaServPublicosCajaDiaria(25, vecina, Dinero::desdeColones(200), QStringLiteral("2"));
     // The whole reference stays readable in the concept.
-    EXPECT_TRUE(fila(base, QStringLiteral("IMPORTE_EFECTIVO = 100")).endsWith(u"Referencia: 2026121200001234"));
+    EXPECT_TRUE(
+        fila(base, QStringLiteral("IMPORTE_EFECTIVO = 100")).endsWith(u"Referencia: 2026121200001234"));
     ASSERT_TRUE(c.caja.ExisteReciboEnCajaDiaria(larga));
     c.caja.ModificaRegistroEnCajaDiaria(25, larga, QStringLiteral("Telefono"));
     EXPECT_EQ(base.sql(QStringLiteral("set heading off; select IMPORTE_EFECTIVO from CAJA_DIARIA order by "
@@ -109,10 +115,12 @@ TEST(CajaDiaria, SinUsuarioYSinPagoQueAnular) {
     ASSERT_EQ(c.cajero.avisos.size(), 1u);
     EXPECT_EQ(c.cajero.avisos[0].icono, Icono::Error);
     EXPECT_EQ(c.cajero.avisos[0].titulo, u"Registro No Disponible");
-    EXPECT_EQ(c.cajero.avisos[0].texto,
-              u"El recibo seleccionado no se encuentra en caja diaria, la transacción no puede ser realizada.");
+    EXPECT_EQ(
+        c.cajero.avisos[0].texto,
+        u"El recibo seleccionado no se encuentra en caja diaria, la transacción no puede ser realizada.");
 
     // The entry vanished between the check and the reversal: nothing is added.
-    EXPECT_THROW(c.caja.ModificaRegistroEnCajaDiaria(25, QStringLiteral("999"), QStringLiteral("x")), ErrorBaseDatos);
+    EXPECT_THROW(c.caja.ModificaRegistroEnCajaDiaria(25, QStringLiteral("999"), QStringLiteral("x")),
+                 ErrorBaseDatos);
     EXPECT_EQ(base.sql(QStringLiteral("set heading off; select count(*) from CAJA_DIARIA;")).trimmed(), u"2");
 }

@@ -8,8 +8,8 @@
 namespace {
 // The call exactly as the start-up makes it.
 bool conectar(TRDatos& d, Cajero& c) {
-    return d.ConectarBaseDatos(d.dbPVentas, d.TLee, d.TGraba, QStringLiteral("KORVANTE"), QStringLiteral("4KXWT7Qa"),
-                               QStringLiteral("Ubicacion"), c);
+    return d.ConectarBaseDatos(d.dbPVentas, d.TLee, d.TGraba, QStringLiteral("KORVANTE"),
+                               QStringLiteral("4KXWT7Qa"), QStringLiteral("Ubicacion"), c);
 }
 
 void escribir(const QString& ruta, const QByteArray& contenido) {
@@ -44,14 +44,18 @@ TEST_F(Conexion_, FallosDanElMensajeConElTextoDelCliente) {
     const QString carpeta = base->carpeta();
     const struct {
         const char* caso;
-        QByteArray ini;       // empty: no file at all
+        QByteArray ini;         // empty: no file at all
         const char* nombreBase; // expected database name, "*" = anything
     } casos[] = {
         {"sin datos.ini", {}, ":"},
         {"sin seccion BaseDatos", "[Otra]\r\nServidor=localhost/3051\r\nUbicacion=/x.fdb\r\n", ":"},
-        {"la llave fuera de la seccion no cuenta", "Ubicacion=/tmp/x.fdb\r\n[BaseDatos]\r\nServidor=x\r\n", "x:"},
-        {"servidor inexistente", "[BaseDatos]\r\nServidor=127.0.0.1/1\r\nUbicacion=/x.fdb\r\n", "127.0.0.1/1:/x.fdb"},
-        {"ruta inexistente", "[BaseDatos]\r\nServidor=" + BaseDePrueba::servidor().toUtf8() + "\r\nUbicacion=/no/existe.fdb\r\n", "*"},
+        {"la llave fuera de la seccion no cuenta", "Ubicacion=/tmp/x.fdb\r\n[BaseDatos]\r\nServidor=x\r\n",
+         "x:"},
+        {"servidor inexistente", "[BaseDatos]\r\nServidor=127.0.0.1/1\r\nUbicacion=/x.fdb\r\n",
+         "127.0.0.1/1:/x.fdb"},
+        {"ruta inexistente",
+         "[BaseDatos]\r\nServidor=" + BaseDePrueba::servidor().toUtf8() + "\r\nUbicacion=/no/existe.fdb\r\n",
+         "*"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -64,7 +68,8 @@ TEST_F(Conexion_, FallosDanElMensajeConElTextoDelCliente) {
         EXPECT_FALSE(conectar(d, cajero));
         ASSERT_EQ(cajero.avisos.size(), 1u);
         const QString texto = cajero.avisos[0].texto;
-        EXPECT_TRUE(texto.startsWith(QStringLiteral("No se Pudo Conectar la base de Datos de dbPVentas.\r\nInforme:\r\n")))
+        EXPECT_TRUE(texto.startsWith(
+            QStringLiteral("No se Pudo Conectar la base de Datos de dbPVentas.\r\nInforme:\r\n")))
             << texto.toStdString();
         // The client's own error text follows.
         EXPECT_GT(texto.size(), 60) << texto.toStdString();

@@ -11,8 +11,10 @@ namespace {
 using Modulo = ModuloDePrueba;
 
 QString ultimaTransaccion(const BaseDePrueba& b, const QString& expr) {
-    return b.sql(QStringLiteral("set heading off; select %1 from TRANSACCIONES_RED_IXO order by ID_TRANSACCION desc rows 1;")
-                     .arg(expr))
+    return b
+        .sql(QStringLiteral(
+                 "set heading off; select %1 from TRANSACCIONES_RED_IXO order by ID_TRANSACCION desc rows 1;")
+                 .arg(expr))
         .trimmed();
 }
 } // namespace
@@ -35,7 +37,8 @@ TEST_F(ConjuntoDatos_, ReglasAlAsignarYPublicar) {
     } casos[] = {
         {"ERROR_DESCRIPCION", QString(), "<null>"},
         {"ERROR_DESCRIPCION", QStringLiteral(""), "<null>"},
-        {"TIPO_TRANSACCION", QString(60, QLatin1Char('x')), "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+        {"TIPO_TRANSACCION", QString(60, QLatin1Char('x')),
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
         {"MONTO", QVariant::fromValue(*Dinero::leer(u"12.345")), "12.35"},
         {"MONTO", QVariant::fromValue(*Dinero::leer(u"12.344")), "12.34"},
         {"MONTO", QVariant::fromValue(*Dinero::leer(u"0.005")), "0.01"},
@@ -67,8 +70,8 @@ TEST_F(ConjuntoDatos_, ColumnasSinAsignarTomanElDefectoDeLaBase) {
     caja.asignar(QStringLiteral("USUARIO"), QStringLiteral("ana"));
     caja.asignar(QStringLiteral("CONCEPTO"), QStringLiteral("Prueba ñ"));
     caja.publicar();
-    const QString fila = base->sql(QStringLiteral(
-        "set heading off; select TURNO, IMPORTE_TARJETA, BANCO, FECHA_HORA from CAJA_DIARIA where USUARIO = 'ana';"));
+    const QString fila = base->sql(QStringLiteral("set heading off; select TURNO, IMPORTE_TARJETA, BANCO, "
+                                                  "FECHA_HORA from CAJA_DIARIA where USUARIO = 'ana';"));
     EXPECT_TRUE(fila.simplified().startsWith(QStringLiteral("1 0.00 <null> "))) << fila.toStdString();
     m.d.TCaja_Diaria.reabrir();
     ASSERT_FALSE(caja.fin());
@@ -84,8 +87,9 @@ TEST_F(ConjuntoDatos_, Windows1252ByteAByteEnLaBase) {
     m.d.TTransacciones.asignar(QStringLiteral("RECARGA_DETALLE"), texto);
     m.d.TTransacciones.publicar();
     // isql shows OCTETS as hex: the bytes as the column holds them.
-    EXPECT_EQ(ultimaTransaccion(*base, QStringLiteral("cast(RECARGA_DETALLE as varchar(20) character set octets)")),
-              u"F1D1E1E9EDF3FAA280");
+    EXPECT_EQ(
+        ultimaTransaccion(*base, QStringLiteral("cast(RECARGA_DETALLE as varchar(20) character set octets)")),
+        u"F1D1E1E9EDF3FAA280");
     m.d.TTransacciones.reabrir();
     bool visto = false;
     for (; !m.d.TTransacciones.fin(); m.d.TTransacciones.siguiente())
@@ -127,8 +131,9 @@ TEST_F(ConjuntoDatos_, TServiciosSeReconsultaTrasPublicar) {
     for (s.primero(); !s.fin(); s.siguiente())
         if (s.texto(QStringLiteral("LLAVE")) == QLatin1String("requery")) {
             visto = true;
-            EXPECT_FALSE(s.valor(QStringLiteral("CONSECUTIVO_TRANSACCION")).isNull()); // the database's key, read back
-            EXPECT_EQ(s.texto(QStringLiteral("TIPO_TRANSACCION")), u"Reconsulta");  // fills the column exactly
+            EXPECT_FALSE(
+                s.valor(QStringLiteral("CONSECUTIVO_TRANSACCION")).isNull()); // the database's key, read back
+            EXPECT_EQ(s.texto(QStringLiteral("TIPO_TRANSACCION")), u"Reconsulta"); // fills the column exactly
         }
     EXPECT_TRUE(visto);
 }
@@ -158,8 +163,10 @@ TEST_F(ConjuntoDatos_, ConflictoDeBloqueoFallaEnElActo) {
     }
     EXPECT_FALSE(m.d.TGraba.activa()); // nothing left pending
     otro.d.TGraba.revertir();
-    EXPECT_EQ(base->sql(QStringLiteral("set heading off; select TURNO from CAJA_DIARIA where USUARIO = 'bloq';")).trimmed(),
-              u"1");
+    EXPECT_EQ(
+        base->sql(QStringLiteral("set heading off; select TURNO from CAJA_DIARIA where USUARIO = 'bloq';"))
+            .trimmed(),
+        u"1");
 }
 
 TEST_F(ConjuntoDatos_, ErrorDeSelectLlegaAlLlamador) {
@@ -177,9 +184,10 @@ TEST_F(ConjuntoDatos_, ErrorDeSelectLlegaAlLlamador) {
 }
 
 TEST_F(ConjuntoDatos_, MuchasFilasNoSeLeenAlAbrir) {
-    base->sql(QStringLiteral("set term ^; execute block as declare i int = 0; begin while (i < 200000) do begin "
-                             "insert into SERVICIOS_REDIXO(LLAVE, NOMBRE) values(:i, 'Cliente'); i = i + 1; end end^ "
-                             "set term ;^ commit;"));
+    base->sql(QStringLiteral(
+        "set term ^; execute block as declare i int = 0; begin while (i < 200000) do begin "
+        "insert into SERVICIOS_REDIXO(LLAVE, NOMBRE) values(:i, 'Cliente'); i = i + 1; end end^ "
+        "set term ;^ commit;"));
     Modulo m(*base);
     ConjuntoDatos& s = m.d.TFiltraServicios;
     EXPECT_EQ(s.filasLeidas(), 1);

@@ -1,7 +1,7 @@
+#include "data/Terminal.h"
 #include "BaseDePrueba.h"
 #include "CajeroGuionado.h"
 #include "data/TRDatos.h"
-#include "data/Terminal.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -29,9 +29,10 @@ TEST(Terminal, PrimeraVezCreaLaFilaDePuertosYLaSegundaNo) {
         EXPECT_EQ(m.d.TPuertos.entero(QStringLiteral("NRO_CAJA")), 1);
         EXPECT_EQ(m.d.TPuertos.texto(QStringLiteral("COMPUTADORA")), equipo);
     }
-    const QString filas = base.sql(QStringLiteral("set heading off; select TICKET, RECIBO, ORDENAR, BUSCAR, NRO_CAJA "
-                                                  "from PUERTOS where COMPUTADORA = '%1';")
-                                       .arg(equipo));
+    const QString filas =
+        base.sql(QStringLiteral("set heading off; select TICKET, RECIBO, ORDENAR, BUSCAR, NRO_CAJA "
+                                "from PUERTOS where COMPUTADORA = '%1';")
+                     .arg(equipo));
     EXPECT_EQ(filas.simplified(), u"TICKET.TXT TICKET.TXT 0 0 1");
 }
 
@@ -66,7 +67,8 @@ TEST(Terminal, EmiteTicketYCajonComoLosEscribeElHost) {
     const struct {
         const char* linea; // appended to datos.ini; nullptr: key missing
         bool esperado;
-    } cajon[] = {{nullptr, false}, {"[Functions]\r\nAbreCajonRedIxo=s\r\n", false},
+    } cajon[] = {{nullptr, false},
+                 {"[Functions]\r\nAbreCajonRedIxo=s\r\n", false},
                  {"[Functions]\r\nAbreCajonRedIxo=S\r\n", true}};
     for (const auto& c : cajon) {
         SCOPED_TRACE(c.linea ? c.linea : "(none)");

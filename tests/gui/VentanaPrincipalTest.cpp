@@ -1,12 +1,12 @@
 #include "VentanaPrincipal.h"
 #include "ApoyoGui.h"
 #include "BaseDePrueba.h"
-#include "common/ArchivoIni.h"
 #include "CajeroGuionado.h"
 #include "ModeloConjunto.h"
 #include "ReporteErrores.h"
 #include "TabRealizarRecarga.h"
 #include "TabRecargasRealizadas.h"
+#include "common/ArchivoIni.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
 
@@ -463,10 +463,11 @@ TEST_F(Ventana, Capturas) {
 }
 
 TEST_F(Ventana, ReimprimirTicketDesdeElHistorialDeRecargas) {
-    base_->sql(QStringLiteral(
-        "insert into TRANSACCIONES_RED_IXO(TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA, "
-        "RECARGA_ESTADO, USUARIO_LOGUEADO) values('Recarga', 1, 88776655, 1500, 4321, '2026-12-01 10:00:00', 2, "
-        "'cajero1'); commit;"));
+    base_->sql(QStringLiteral("insert into TRANSACCIONES_RED_IXO(TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, "
+                              "MONTO, COMPROBANTE, FECHA, "
+                              "RECARGA_ESTADO, USUARIO_LOGUEADO) values('Recarga', 1, 88776655, 1500, 4321, "
+                              "'2026-12-01 10:00:00', 2, "
+                              "'cajero1'); commit;"));
     abrir();
     terminal_.PuertoTicket = dir_.filePath(QStringLiteral("ticket.prn"));
     ventana_->show();

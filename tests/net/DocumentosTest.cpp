@@ -76,8 +76,9 @@ TEST(RespuestaSoap, FalloYSalidasPorNombreLocal) {
         EXPECT_EQ(e.tipo(), ErrorRed::Tipo::Fallo);
         EXPECT_EQ(e.texto(), "Usuario bloqueado");
     }
-    for (const char* noSobre : {"<Envelope><Body/></Envelope>", "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/"
-                                                                 "soap/envelope/\"/>"}) {
+    for (const char* noSobre :
+         {"<Envelope><Body/></Envelope>", "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/"
+                                          "soap/envelope/\"/>"}) {
         SCOPED_TRACE(noSobre);
         try {
             RespuestaSoap::leer("Ping", noSobre);
@@ -104,6 +105,7 @@ TEST(PeticionSoap, CaracteresDeControlNoRompenLaPeticion) {
     // A key pasted with a stray control character still makes a readable request.
     const QByteArray peticion = PeticionSoap::construir(
         QStringLiteral("Ping"), QStringLiteral("urn:x"),
-        {ParametroSoap::deTexto(QStringLiteral("Llave"), QStringLiteral("2222\x01" "3333\x1b<&>\tñ"))});
+        {ParametroSoap::deTexto(QStringLiteral("Llave"), QStringLiteral("2222\x01"
+                                                                        "3333\x1b<&>\tñ"))});
     EXPECT_TRUE(peticion.contains("<Llave>2222?3333?&lt;&amp;&gt;\tñ</Llave>")) << peticion.constData();
 }

@@ -1,8 +1,8 @@
 // Answer trees and the two name lookups, fed with answer documents the way the
 // clients feed them.
+#include "net/LectorRespuestas.h"
 #include "ImprimeQString.h"
 #include "common/Errores.h"
-#include "net/LectorRespuestas.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@ namespace {
 
 QByteArray sobre(const char* cuerpo, const char* prefijo = "SOAP-ENV") {
     return QByteArray("<?xml version=\"1.0\"?>\n<") + prefijo + ":Envelope xmlns:" + prefijo +
-           "=\"http://schemas.xmlsoap.org/soap/envelope/\">\n  <" + prefijo + ":Body>" + cuerpo + "</" + prefijo +
-           ":Body>\n</" + prefijo + ":Envelope>\n";
+           "=\"http://schemas.xmlsoap.org/soap/envelope/\">\n  <" + prefijo + ":Body>" + cuerpo + "</" +
+           prefijo + ":Body>\n</" + prefijo + ":Envelope>\n";
 }
 
 enum class Arbol { Recargas, Servicios };
@@ -29,11 +29,12 @@ TEST(LectorRespuestas, Busquedas) {
     const QByteArray itemVacio = sobre(
         "<R><InfoAdicional><Item><Nombre>periodo</Nombre><Valor/><Tipo>S</Tipo><Etiqueta>periodo</Etiqueta>"
         "<Formato/></Item></InfoAdicional></R>");
-    const QByteArray item = sobre(
-        "<R><Item><Nombre>Periodo</Nombre><Valor>201403</Valor><Tipo>S</Tipo></Item><Item><Nombre>final</Nombre>"
-        "<Valor>x</Valor></Item><cola>fin</cola></R>");
-    const QByteArray duplicados = sobre("<R><ErrorDes/><ErrorDes>primero</ErrorDes><ErrorDes>segundo</ErrorDes>"
-                                        "<ErrorDes></ErrorDes></R>");
+    const QByteArray item = sobre("<R><Item><Nombre>Periodo</Nombre><Valor>201403</Valor><Tipo>S</Tipo></"
+                                  "Item><Item><Nombre>final</Nombre>"
+                                  "<Valor>x</Valor></Item><cola>fin</cola></R>");
+    const QByteArray duplicados =
+        sobre("<R><ErrorDes/><ErrorDes>primero</ErrorDes><ErrorDes>segundo</ErrorDes>"
+              "<ErrorDes></ErrorDes></R>");
     const QByteArray duplicadosSinVacio =
         sobre("<R><ErrorDes>primero</ErrorDes>\n<ErrorDes>segundo</ErrorDes></R>");
     const QByteArray acentos = sobre("<R><Descripción>sí</Descripción><ÑAME>n</ÑAME></R>");
@@ -55,15 +56,17 @@ TEST(LectorRespuestas, Busquedas) {
         {"pong con prefijo", sobre("<ns1:Pong xmlns:ns1=\"urn:x\"/>"), Arbol::Recargas, "valornodo",
          "SOAP-ENV:Body", "ns1:Pong"},
         {"texto Pong con espacio", sobre("Pong "), Arbol::Recargas, "valornodo", "SOAP-ENV:Body", "Pong "},
-        {"blancos entre elementos", sobre("\n    <Pong>\n  <Result>Pong</Result>\n</Pong>\n"), Arbol::Servicios,
-         "valornodo", "SOAP-ENV:Body", "Pong"},
+        {"blancos entre elementos", sobre("\n    <Pong>\n  <Result>Pong</Result>\n</Pong>\n"),
+         Arbol::Servicios, "valornodo", "SOAP-ENV:Body", "Pong"},
         {"texto con espacios se conserva", sobre("<R><Nombre>  Ana </Nombre></R>"), Arbol::Servicios,
          "valornodo", "nombre", "  Ana "},
-        {"nombre de elemento hijo", sobre("<R><Monto>1</Monto></R>"), Arbol::Recargas, "valornodo", "r", "Monto"},
+        {"nombre de elemento hijo", sobre("<R><Monto>1</Monto></R>"), Arbol::Recargas, "valornodo", "r",
+         "Monto"},
         {"sin coincidencia", sobre("<R/>"), Arbol::Recargas, "valornodo", "Monto", ""},
         {"duplicado servicios: primero con contenido", duplicados, Arbol::Servicios, "valornodo", "ErrorDes",
          "primero"},
-        {"duplicado recargas: el ultimo vacio decide", duplicados, Arbol::Recargas, "valornodo", "ErrorDes", ""},
+        {"duplicado recargas: el ultimo vacio decide", duplicados, Arbol::Recargas, "valornodo", "ErrorDes",
+         ""},
         {"duplicado recargas: el ultimo gana", duplicadosSinVacio, Arbol::Recargas, "valornodo", "errordes",
          "segundo"},
         {"item", item, Arbol::Servicios, "valorNodoChild", "periodo", "201403"},

@@ -21,8 +21,8 @@ SSL_CTX* contextoAutofirmado() {
     X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
     X509_set_pubkey(cert, clave);
     X509_NAME* nombre = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(nombre, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(nombre, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
     X509_set_issuer_name(cert, nombre);
     X509_sign(cert, clave, EVP_sha256());
     SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
@@ -52,7 +52,7 @@ ServidorMinimo::ServidorMinimo(Responder responder, bool tls) : responder_(std::
 
 ServidorMinimo::~ServidorMinimo() {
     parar_ = true;
-    ::shutdown(escucha_, SHUT_RDWR); // wakes the blocked accept()
+    ::shutdown(escucha_, SHUT_RDWR);                                      // wakes the blocked accept()
     if (const int c = conexion_.load(); c >= 0) ::shutdown(c, SHUT_RDWR); // and a blocked recv()
     hilo_.join();
     ::close(escucha_);
@@ -60,7 +60,10 @@ ServidorMinimo::~ServidorMinimo() {
 }
 
 QString ServidorMinimo::url(const char* ruta) const {
-    return QStringLiteral("%1://127.0.0.1:%2%3").arg(tls_ ? "https" : "http").arg(puerto_).arg(QLatin1String(ruta));
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(tls_ ? "https" : "http")
+        .arg(puerto_)
+        .arg(QLatin1String(ruta));
 }
 
 void ServidorMinimo::atender() {
@@ -99,7 +102,9 @@ void ServidorMinimo::atender() {
             if (fin >= 0) {
                 qsizetype largo = 0;
                 const qsizetype cl = recibido.toLower().indexOf("content-length:");
-                if (cl >= 0 && cl < fin) largo = recibido.mid(cl + 15, recibido.indexOf("\r\n", cl) - cl - 15).trimmed().toLongLong();
+                if (cl >= 0 && cl < fin)
+                    largo =
+                        recibido.mid(cl + 15, recibido.indexOf("\r\n", cl) - cl - 15).trimmed().toLongLong();
                 if (recibido.size() >= fin + 4 + largo) {
                     responder_(recibido.left(fin + 4 + largo), escribir);
                     break;

@@ -11,10 +11,10 @@
 #include "net/ZNQws_servicios.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,7 +23,8 @@ using namespace ZNQws_servicios;
 using Recargas = ZNQws_recargas::IxoIntegraKORVANTE;
 
 // The password as the cipher gives it: Windows-1252 bytes.
-const QString kClave = desdeWin1252("\xF1" "and\xFA\x80");
+const QString kClave = desdeWin1252("\xF1"
+                                    "and\xFA\x80");
 
 QByteArray fixture(const QString& nombre) {
     QFile f(QStringLiteral(REDIXO_FIXTURES_DIR "/net/") + nombre);
@@ -61,7 +62,9 @@ protected:
     ZARAROZUDAVOD servicios;
 
     void SetUp() override {
-        auto captura = [this](const QString& op, const QByteArray& r) { lector.HTTPRIO1_RecargasAfterExecute(op, r); };
+        auto captura = [this](const QString& op, const QByteArray& r) {
+            lector.HTTPRIO1_RecargasAfterExecute(op, r);
+        };
         recargas.setCaptura(captura);
         servicios.setCaptura(captura);
         recargas.setDireccionDescripcion(red.urlRecargas());
@@ -90,17 +93,22 @@ TEST_F(Simulador, PeticionesByteAByteYCabeceras) {
          }},
         {"Ping", "ZARAROZUDAVOD", [&] { servicios.Ping(); }},
         {"ConsultarServicio", "ZARAROZUDAVOD",
-         [&] { servicios.ConsultarServicio({"25", "7", "22223333", std::nullopt}, seguridad(), ""); }},
+         [&] {
+             servicios.ConsultarServicio({"25", "7", "22223333", std::nullopt}, seguridad(), "");
+         }},
         {"PagarServicio", "ZARAROZUDAVOD",
          [&] {
              tipoAdicional2 adicional;
              adicional.Item.push_back({"caja", "CAJA <7> & \"A\"", "S", "", ""});
-             servicios.PagarServicio({"25", "7", "22223333", "", "25-22223333-201403", "12500.00", "", adicional},
-                                     seguridad());
+             servicios.PagarServicio(
+                 {"25", "7", "22223333", "", "25-22223333-201403", "12500.00", "", adicional}, seguridad());
          }},
         {"ReversarServicio", "ZARAROZUDAVOD",
-         [&] { servicios.ReversarServicio({"22220000", "25", "600001", std::nullopt}, seguridad()); }},
-        {"ReconsultaServicio", "ZARAROZUDAVOD", [&] { servicios.ReconsultaServicio("25", "600001", seguridad()); }},
+         [&] {
+             servicios.ReversarServicio({"22220000", "25", "600001", std::nullopt}, seguridad());
+         }},
+        {"ReconsultaServicio", "ZARAROZUDAVOD",
+         [&] { servicios.ReconsultaServicio("25", "600001", seguridad()); }},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.servicio) + "." + c.operacion);
@@ -126,7 +134,8 @@ TEST_F(Simulador, LaDescripcionSeCargaUnaVezYOtraAlCambiarLaDireccion) {
     recargas.Ping();
     auto metodos = [](const QJsonArray& log) {
         QStringList m;
-        for (const auto& p : log) m << p.toObject()["metodo"].toString();
+        for (const auto& p : log)
+            m << p.toObject()["metodo"].toString();
         return m.join(' ');
     };
     EXPECT_EQ(metodos(red.peticiones()), "GET POST");
@@ -169,10 +178,14 @@ TEST_F(Simulador, CadaFalloEsUnErrorRed) {
         const QByteArray consulta(c.falla);
         falla(red, consulta + (consulta.contains("&op=") ? "" : "&op=ProcesoGeneral") + "&servicio=recargas");
         recargas.setDireccionDescripcion(red.urlRecargas());
-        EXPECT_EQ(tipoDeFallo([&] { recargas.ProcesoGeneral({"1001", "cajero", kClave}, transaccion()); }), c.tipo);
+        EXPECT_EQ(tipoDeFallo([&] {
+                      recargas.ProcesoGeneral({"1001", "cajero", kClave}, transaccion());
+                  }),
+                  c.tipo);
         falla(red, "nombre=ninguna");
         int posts = 0;
-        for (const auto& p : red.peticiones()) posts += p.toObject()["metodo"].toString() == "POST";
+        for (const auto& p : red.peticiones())
+            posts += p.toObject()["metodo"].toString() == "POST";
         EXPECT_LE(posts, 1) << "a request is never sent twice";
         if (c.tipo != ErrorRed::Tipo::Fallo) {
             EXPECT_EQ(lector.valornodo("anterior"), "dato") << "no answer was captured";
@@ -183,7 +196,9 @@ TEST_F(Simulador, CadaFalloEsUnErrorRed) {
 TEST_F(Simulador, UnaDescripcionConDosServiciosHaceFallarCadaLlamada) {
     falla(red, "nombre=wsdl-dos-servicios&op=wsdl&veces=0");
     EXPECT_EQ(tipoDeFallo([&] { servicios.Ping(); }), ErrorRed::Tipo::Descripcion);
-    EXPECT_EQ(tipoDeFallo([&] { servicios.ConsultarServicio({"25", "7", "22223333", std::nullopt}, seguridad(), ""); }),
+    EXPECT_EQ(tipoDeFallo([&] {
+                  servicios.ConsultarServicio({"25", "7", "22223333", std::nullopt}, seguridad(), "");
+              }),
               ErrorRed::Tipo::Descripcion);
     EXPECT_EQ(servicios.servicio(), "");
     falla(red, "nombre=ninguna");
@@ -238,8 +253,8 @@ TEST_F(Simulador, RespuestasDeServiciosPublicos) {
     EXPECT_EQ(r.Referencia2, "");
     EXPECT_EQ(lector.valornodo("Referencia"), "600001") << "read from the top-up tree after the query";
 
-    const auto pago = servicios.PagarServicio({"25", "7", "22223333", "", "25-22223333-201403", "12500.00", "", {}},
-                                              seguridad());
+    const auto pago = servicios.PagarServicio(
+        {"25", "7", "22223333", "", "25-22223333-201403", "12500.00", "", {}}, seguridad());
     EXPECT_EQ(pago.ErrorCodigo, "00");
     EXPECT_EQ(pago.ErrorDesc, lector.valornodo("ErrorDesc"));
     EXPECT_FALSE(pago.Referencia.isEmpty());

@@ -18,14 +18,14 @@ QByteArray wsdl(const QString& direccion) {
 
 void responder(const ServidorMinimo::Escritor& escribir, const QByteArray& cuerpo) {
     escribir("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/xml\r\nContent-Length: " +
-                                         QByteArray::number(cuerpo.size()) + "\r\n\r\n" + cuerpo);
+             QByteArray::number(cuerpo.size()) + "\r\n\r\n" + cuerpo);
 }
 
 // 50 MiB of one element's text, sent until the client hangs up.
 void responderEnorme(const ServidorMinimo::Escritor& escribir) {
     constexpr qint64 total = 50LL * 1024 * 1024;
     if (!escribir("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/xml\r\nContent-Length: " +
-                                              QByteArray::number(total) + "\r\n\r\n<a>"))
+                  QByteArray::number(total) + "\r\n\r\n<a>"))
         return;
     const QByteArray bloque(64 * 1024, 'x');
     for (qint64 hecho = 3; hecho < total; hecho += bloque.size())
@@ -47,11 +47,15 @@ ErrorRed::Tipo tipoDeFallo(const std::function<void()>& llamada, QString* texto 
 
 TEST(Transporte, UnaRespuestaEnormeFallaSinGuardarla) {
     QString direccion;
-    ServidorMinimo servidor([&direccion](const QByteArray& peticion, const ServidorMinimo::Escritor& escribir) {
-        if (peticion.startsWith("GET /grande")) responderEnorme(escribir);
-        else if (peticion.startsWith("GET")) responder(escribir, wsdl(direccion));
-        else responderEnorme(escribir);
-    });
+    ServidorMinimo servidor(
+        [&direccion](const QByteArray& peticion, const ServidorMinimo::Escritor& escribir) {
+            if (peticion.startsWith("GET /grande"))
+                responderEnorme(escribir);
+            else if (peticion.startsWith("GET"))
+                responder(escribir, wsdl(direccion));
+            else
+                responderEnorme(escribir);
+        });
     direccion = servidor.url("/soap");
 
     ZNQws_recargas::IxoIntegraKORVANTE cliente;
@@ -96,8 +100,9 @@ TEST(Transporte, CertificadoDeEmisorDesconocido) {
         [&](const QByteArray& peticion, const ServidorMinimo::Escritor& escribir) {
             if (peticion.startsWith("GET")) return responder(escribir, wsdl(direccion));
             ++posts;
-            responder(escribir, "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                                "<SOAP-ENV:Body><Pong/></SOAP-ENV:Body></SOAP-ENV:Envelope>");
+            responder(escribir,
+                      "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                      "<SOAP-ENV:Body><Pong/></SOAP-ENV:Body></SOAP-ENV:Envelope>");
         },
         true);
     direccion = servidor.url("/soap");
@@ -106,6 +111,7 @@ TEST(Transporte, CertificadoDeEmisorDesconocido) {
     QString texto;
     EXPECT_EQ(tipoDeFallo([&] { cliente.Ping(); }, &texto), ErrorRed::Tipo::Transporte);
     EXPECT_TRUE(texto.contains("certificate", Qt::CaseInsensitive)) << texto.toStdString();
-    EXPECT_EQ(cliente.servicio(), "ZARAROZUDAVODservice") << "the description was loaded: " << texto.toStdString();
+    EXPECT_EQ(cliente.servicio(), "ZARAROZUDAVODservice")
+        << "the description was loaded: " << texto.toStdString();
     EXPECT_EQ(posts, 0);
 }

@@ -19,7 +19,8 @@ QByteArray billonDeRisas() {
     d += " <!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n";
     for (int i = 2; i <= 9; ++i) {
         d += " <!ENTITY lol" + QByteArray::number(i) + " \"";
-        for (int j = 0; j < 10; ++j) d += "&lol" + QByteArray::number(i - 1) + ";";
+        for (int j = 0; j < 10; ++j)
+            d += "&lol" + QByteArray::number(i - 1) + ";";
         d += "\">\n";
     }
     d += "]>\n<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
@@ -38,16 +39,17 @@ TEST(XmlHostil, DeclaracionesDeTipoFallanSinLeerNada) {
     f.write(kSecreto);
     f.close();
     const QByteArray url = "file://" + ruta.toUtf8();
-    const QByteArray cuerpo = "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                              "<SOAP-ENV:Body><R><ErrorDes>&x;</ErrorDes></R></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    const QByteArray cuerpo =
+        "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<SOAP-ENV:Body><R><ErrorDes>&x;</ErrorDes></R></SOAP-ENV:Body></SOAP-ENV:Envelope>";
 
     const struct {
         const char* caso;
         QByteArray documento;
     } casos[] = {
-        {"entidad externa", "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"" + url + "\">]>" + cuerpo},
-        {"entidad de parametro",
-         "<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + url + "\"> %p;]>" + cuerpo},
+        {"entidad externa",
+         "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"" + url + "\">]>" + cuerpo},
+        {"entidad de parametro", "<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + url + "\"> %p;]>" + cuerpo},
         {"subconjunto externo", "<!DOCTYPE r SYSTEM \"" + url + "\">" + cuerpo},
         {"entidad externa por red", "<!DOCTYPE r [<!ENTITY x SYSTEM \"http://127.0.0.1:9/x\">]>" + cuerpo},
         {"billon de risas", billonDeRisas()},

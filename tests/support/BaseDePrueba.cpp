@@ -26,7 +26,9 @@ QString ejecutar(const QString& programa, const QStringList& args, const QByteAr
 }
 } // namespace
 
-QString BaseDePrueba::servidor() { return QStringLiteral("localhost/") + puerto(); }
+QString BaseDePrueba::servidor() {
+    return QStringLiteral("localhost/") + puerto();
+}
 
 BaseDePrueba::BaseDePrueba(bool demo) {
     if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
@@ -38,22 +40,24 @@ BaseDePrueba::BaseDePrueba(bool demo) {
     try {
         ejecutar(QStringLiteral("bash"), args);
     } catch (const std::exception& e) {
-        throw std::runtime_error(std::string("Could not create the test database; is the private server running "
-                                             "(scripts/firebird.sh start)?\n") +
-                                 e.what());
+        throw std::runtime_error(
+            std::string("Could not create the test database; is the private server running "
+                        "(scripts/firebird.sh start)?\n") +
+            e.what());
     }
     QFile ini(ini_);
     if (!ini.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write datos.ini");
-    ini.write(QStringLiteral("[BaseDatos]\r\nServidor=%1\r\nUbicacion=%2\r\n").arg(servidor(), ruta_).toUtf8());
+    ini.write(
+        QStringLiteral("[BaseDatos]\r\nServidor=%1\r\nUbicacion=%2\r\n").arg(servidor(), ruta_).toUtf8());
 }
 
 BaseDePrueba::~BaseDePrueba() = default;
 
 QString BaseDePrueba::sql(const QString& sentencias) const {
     return ejecutar(QStringLiteral("isql-fb"),
-                    {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                     QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
-                     QStringLiteral("masterkey"), nombreBase()},
+                    {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
+                     QStringLiteral("UTF8"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                     QStringLiteral("-password"), QStringLiteral("masterkey"), nombreBase()},
                     sentencias.toUtf8() + "\n");
 }
 

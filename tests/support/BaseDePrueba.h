@@ -13,10 +13,10 @@ public:
     explicit BaseDePrueba(bool demo = true);
     ~BaseDePrueba();
 
-    const QString& ruta() const { return ruta_; }        // database file on the server
-    const QString& archivoIni() const { return ini_; }   // datos.ini pointing at it
-    const QString& carpeta() const { return carpeta_; }  // temporary folder for other files
-    static QString servidor();                            // "localhost/3051"
+    const QString& ruta() const { return ruta_; }       // database file on the server
+    const QString& archivoIni() const { return ini_; }  // datos.ini pointing at it
+    const QString& carpeta() const { return carpeta_; } // temporary folder for other files
+    static QString servidor();                          // "localhost/3051"
     QString nombreBase() const { return servidor() + QLatin1Char(':') + ruta_; }
 
     // Runs statements with isql as the database owner; returns what isql printed.

@@ -28,4 +28,6 @@ bool CajeroGuionado::pregunta(const QString& titulo, const QString& texto) {
     return respuesta;
 }
 
-void CajeroGuionado::detalle(const QString& linea) { lineas << linea; }
+void CajeroGuionado::detalle(const QString& linea) {
+    lineas << linea;
+}

@@ -22,14 +22,17 @@ QList<QByteArray> lineas(const QByteArray& contenido) {
 }
 
 QByteArray sinFinDeLinea(QByteArray l) {
-    while (l.endsWith('\n') || l.endsWith('\r')) l.chop(1);
+    while (l.endsWith('\n') || l.endsWith('\r'))
+        l.chop(1);
     return l;
 }
 
 QByteArray recortar(const QByteArray& l) {
     qsizetype a = 0, b = l.size();
-    while (a < b && (l[a] == ' ' || l[a] == '\t')) ++a;
-    while (b > a && (l[b - 1] == ' ' || l[b - 1] == '\t')) --b;
+    while (a < b && (l[a] == ' ' || l[a] == '\t'))
+        ++a;
+    while (b > a && (l[b - 1] == ' ' || l[b - 1] == '\t'))
+        --b;
     return l.mid(a, b - a);
 }
 
@@ -59,19 +62,23 @@ bool esClave(const QByteArray& l, QByteArray* clave, QByteArray* valor) {
 
 QByteArray finDeLinea(const QList<QByteArray>& ls) {
     for (const auto& l : ls)
-        if (l.endsWith("\r\n")) return "\r\n";
-        else if (l.endsWith('\n')) return "\n";
+        if (l.endsWith("\r\n"))
+            return "\r\n";
+        else if (l.endsWith('\n'))
+            return "\n";
     return "\r\n";
 }
 } // namespace
 
-QString ArchivoIni::leer(const QString& ruta, const QString& seccion, const QString& clave, const QString& defecto) {
+QString ArchivoIni::leer(const QString& ruta, const QString& seccion, const QString& clave,
+                         const QString& defecto) {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return defecto;
     bool dentro = false;
     for (const QByteArray& l : lineas(f.readAll())) {
         QByteArray nombre, k, v;
-        if (esSeccion(l, &nombre)) dentro = igualSinCaso(nombre, seccion);
+        if (esSeccion(l, &nombre))
+            dentro = igualSinCaso(nombre, seccion);
         else if (dentro && esClave(l, &k, &v) && igualSinCaso(k, clave)) {
             // Matching quotes around a value are not part of it.
             if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -82,7 +89,8 @@ QString ArchivoIni::leer(const QString& ruta, const QString& seccion, const QStr
     return defecto;
 }
 
-void ArchivoIni::escribir(const QString& ruta, const QString& seccion, const QString& clave, const QString& valor) {
+void ArchivoIni::escribir(const QString& ruta, const QString& seccion, const QString& clave,
+                          const QString& valor) {
     QByteArray contenido;
     {
         QFile f(ruta);
@@ -128,7 +136,8 @@ void ArchivoIni::escribir(const QString& ruta, const QString& seccion, const QSt
     QSaveFile salida(ruta);
     if (!salida.open(QIODevice::WriteOnly))
         throw ErrorRedIxo(QStringLiteral("No se puede escribir %1: %2").arg(ruta, salida.errorString()));
-    for (const auto& l : ls) salida.write(l);
+    for (const auto& l : ls)
+        salida.write(l);
     if (!salida.commit())
         throw ErrorRedIxo(QStringLiteral("No se puede escribir %1: %2").arg(ruta, salida.errorString()));
 }

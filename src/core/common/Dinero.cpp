@@ -6,8 +6,10 @@ namespace {
 std::int64_t redondear(std::int64_t v, std::int64_t paso) {
     const std::int64_t resto = v % paso;
     std::int64_t base = v - resto;
-    if (resto * 2 >= paso) base += paso;
-    else if (resto * 2 <= -paso) base -= paso;
+    if (resto * 2 >= paso)
+        base += paso;
+    else if (resto * 2 <= -paso)
+        base -= paso;
     return base;
 }
 } // namespace
@@ -47,7 +49,8 @@ std::optional<Dinero> Dinero::leer(QStringView texto, const FormatoRegional& f) 
         }
     }
     if (digitosEnteros == 0 && digitosFraccion == 0) return std::nullopt;
-    for (int d = digitosFraccion; d < 5; ++d) fraccion *= 10;
+    for (int d = digitosFraccion; d < 5; ++d)
+        fraccion *= 10;
     // fraccion now counts 1/100000; bring it to 1/10000 rounding half away from zero.
     std::int64_t cuartos = fraccion / 10;
     const std::int64_t quinto = fraccion % 10;
@@ -57,7 +60,9 @@ std::optional<Dinero> Dinero::leer(QStringView texto, const FormatoRegional& f) 
     return Dinero(negativo ? -v : v);
 }
 
-Dinero Dinero::redondeadoACentimos() const { return Dinero(redondear(v_, 100)); }
+Dinero Dinero::redondeadoACentimos() const {
+    return Dinero(redondear(v_, 100));
+}
 
 QString Dinero::formatear(const FormatoRegional& f) const {
     const std::int64_t c = centimos();
@@ -80,7 +85,8 @@ QString Dinero::textoPlano(const FormatoRegional& f) const {
     std::uint64_t frac = a % kEscala;
     if (frac != 0) {
         QString d = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
-        while (d.endsWith(QLatin1Char('0'))) d.chop(1);
+        while (d.endsWith(QLatin1Char('0')))
+            d.chop(1);
         s += f.separadorDecimal + d;
     }
     return negativo ? QLatin1Char('-') + s : s;

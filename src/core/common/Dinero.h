@@ -22,7 +22,8 @@ public:
     // Reads "1234.5", "-1,234.56", " 1500 " (separators of the given format;
     // thousands separators optional). More than four decimals are rounded half
     // away from zero. Anything else, the empty text included, gives nothing.
-    static std::optional<Dinero> leer(QStringView texto, const FormatoRegional& f = FormatoRegional::actual());
+    static std::optional<Dinero> leer(QStringView texto,
+                                      const FormatoRegional& f = FormatoRegional::actual());
 
     constexpr std::int64_t unidades() const { return v_; }
     // The one place rounding to hundredths happens: half away from zero.

@@ -18,7 +18,8 @@ QString ComprobanteCaja(const QString& referencia) {
 }
 
 QString conceptoPago(int codServicio, const QString& llave, const QString& referencia) {
-    const QString cola = llave + QStringLiteral(",") + QStringLiteral(" Referencia: ") + ReferenciaCaja(referencia);
+    const QString cola =
+        llave + QStringLiteral(",") + QStringLiteral(" Referencia: ") + ReferenciaCaja(referencia);
     if (codServicio == 25) return QStringLiteral("Servicio Publico Red Ixo, Telefonia: ") + cola;
     if (codServicio == 27) return QStringLiteral("Servicio Publico Red Ixo, Electricidad: ") + cola;
     return {};
@@ -51,7 +52,8 @@ void CajaDiaria::GuardaServPublicosCajaDiaria(int codServicio, const QString& re
 }
 
 // One new entry of this till and seller; an empty concept keeps the column's default.
-void CajaDiaria::asentar(int codigoMovimiento, Dinero importe, const QString& concepto, const QString& comprobante) {
+void CajaDiaria::asentar(int codigoMovimiento, Dinero importe, const QString& concepto,
+                         const QString& comprobante) {
     ConjuntoDatos& caja = datos_.TCaja_Diaria;
     // The seller is looked up first: it uses the read statement, and a failure
     // there must not leave a half-filled entry behind.
@@ -76,15 +78,17 @@ void CajaDiaria::asentar(int codigoMovimiento, Dinero importe, const QString& co
 bool CajaDiaria::ExisteReciboEnCajaDiaria(const QString& referencia) {
     buscarPago(datos_, referencia);
     if (datos_.TCaja_Diaria.valor(QStringLiteral("FECHA_HORA")).isNull()) {
-        cajero_.aviso(Icono::Error, QStringLiteral("Registro No Disponible"),
-                      QStringLiteral("El recibo seleccionado no se encuentra en caja diaria, la transacción no "
-                                     "puede ser realizada."));
+        cajero_.aviso(
+            Icono::Error, QStringLiteral("Registro No Disponible"),
+            QStringLiteral("El recibo seleccionado no se encuentra en caja diaria, la transacción no "
+                           "puede ser realizada."));
         return false;
     }
     return true;
 }
 
-void CajaDiaria::ModificaRegistroEnCajaDiaria(int codServicio, const QString& referencia, const QString& llave) {
+void CajaDiaria::ModificaRegistroEnCajaDiaria(int codServicio, const QString& referencia,
+                                              const QString& llave) {
     buscarPago(datos_, referencia);
     ConjuntoDatos& caja = datos_.TCaja_Diaria;
     // Checked just before by ExisteReciboEnCajaDiaria; if the entry went away in

@@ -13,9 +13,11 @@ ConjuntoDatos::ConjuntoDatos(QString nombre, const Tabla& tabla, Transaccion& le
 
 ConjuntoDatos::~ConjuntoDatos() = default;
 
-void ConjuntoDatos::setCalculadas(QStringList nombres, std::function<void(const ConjuntoDatos&, Fila&)> calcular) {
+void ConjuntoDatos::setCalculadas(QStringList nombres,
+                                  std::function<void(const ConjuntoDatos&, Fila&)> calcular) {
     calculadas_ = std::move(nombres);
-    for (auto& n : calculadas_) n = n.toUpper();
+    for (auto& n : calculadas_)
+        n = n.toUpper();
     calcular_ = std::move(calcular);
 }
 
@@ -57,7 +59,9 @@ void ConjuntoDatos::cerrar() {
     if (cursor) cursor->cerrarCursor();
 }
 
-bool ConjuntoDatos::todoLeido() const { return agotado_; }
+bool ConjuntoDatos::todoLeido() const {
+    return agotado_;
+}
 
 int ConjuntoDatos::leerMas(int cuantas) {
     if (!cursor_ || agotado_) return 0;
@@ -84,12 +88,20 @@ void ConjuntoDatos::asegurarFila(int fila) {
     if (fila >= filasLeidas()) leerMas(fila - filasLeidas() + 1);
 }
 
-bool ConjuntoDatos::vacio() const { return filas_.empty(); }
-bool ConjuntoDatos::fin() const { return actual_ < 0 || actual_ >= filasLeidas(); }
+bool ConjuntoDatos::vacio() const {
+    return filas_.empty();
+}
+bool ConjuntoDatos::fin() const {
+    return actual_ < 0 || actual_ >= filasLeidas();
+}
 
-void ConjuntoDatos::primero() { irA(0); }
+void ConjuntoDatos::primero() {
+    irA(0);
+}
 
-void ConjuntoDatos::siguiente() { irA(actual_ + 1); }
+void ConjuntoDatos::siguiente() {
+    irA(actual_ + 1);
+}
 
 void ConjuntoDatos::irA(int fila) {
     if (!activo()) return;
@@ -126,11 +138,12 @@ void ConjuntoDatos::leerMetadatosTabla() {
     metaTabla_ = s.metadatosSalida();
     // Defaults declared in the database, read as SQL expressions and kept to be
     // evaluated for every new row (a default may be CURRENT_TIMESTAMP).
-    Sentencia d(lee_, QStringLiteral(
-                          "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOMBRE, "
-                          "COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) AS DEFECTO "
-                          "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                          "WHERE RF.RDB$RELATION_NAME = :TABLA"));
+    Sentencia d(lee_,
+                QStringLiteral(
+                    "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOMBRE, "
+                    "COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) AS DEFECTO "
+                    "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                    "WHERE RF.RDB$RELATION_NAME = :TABLA"));
     d.abrirCursor({{QStringLiteral("TABLA"), tabla_.nombre}});
     Fila f;
     defectos_.assign(metaTabla_.size(), QString());
@@ -161,13 +174,15 @@ QVariant ConjuntoDatos::normalizar(const ColumnaTabla& c, const QVariant& v) con
     }
     case TipoColumna::Decimal: {
         Dinero d;
-        if (esDinero) d = v.value<Dinero>();
+        if (esDinero)
+            d = v.value<Dinero>();
         else if (v.userType() == QMetaType::QString) {
             if (v.toString().trimmed().isEmpty()) return {};
             const auto leido = Dinero::leer(v.toString());
             if (!leido)
-                throw ErrorConversion(QStringLiteral("'%1' no es un importe válido para %2").arg(v.toString(), c.nombre),
-                                      v.toString());
+                throw ErrorConversion(
+                    QStringLiteral("'%1' no es un importe válido para %2").arg(v.toString(), c.nombre),
+                    v.toString());
             d = *leido;
         } else {
             bool ok = false;
@@ -188,12 +203,13 @@ QVariant ConjuntoDatos::normalizar(const ColumnaTabla& c, const QVariant& v) con
             return qlonglong(d.colones());
         }
         bool ok = false;
-        const qlonglong n = v.userType() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok)
-                                                               : v.toLongLong(&ok);
+        const qlonglong n =
+            v.userType() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
         if (!ok) {
             if (v.userType() == QMetaType::QString && v.toString().trimmed().isEmpty()) return {};
-            throw ErrorConversion(QStringLiteral("'%1' no es un número entero válido para %2").arg(v.toString(), c.nombre),
-                                  v.toString());
+            throw ErrorConversion(
+                QStringLiteral("'%1' no es un número entero válido para %2").arg(v.toString(), c.nombre),
+                v.toString());
         }
         return n;
     }
@@ -212,7 +228,8 @@ QVariant ConjuntoDatos::normalizar(const ColumnaTabla& c, const QVariant& v) con
 
 void ConjuntoDatos::agregar() {
     if (!tabla_.escribible) throw ErrorBaseDatos(QStringLiteral("%1 es de solo lectura").arg(nombre_));
-    if (!lee_.activa()) throw ErrorBaseDatos(QStringLiteral("La transacción %1 no está activa").arg(lee_.nombre()));
+    if (!lee_.activa())
+        throw ErrorBaseDatos(QStringLiteral("La transacción %1 no está activa").arg(lee_.nombre()));
     leerMetadatosTabla();
     buffer_.assign(metaTabla_.size(), QVariant());
     asignada_.assign(metaTabla_.size(), false);
@@ -224,7 +241,8 @@ void ConjuntoDatos::agregar() {
             destinos.push_back(i);
         }
     if (!expresiones.isEmpty()) {
-        Sentencia s(lee_, QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(expresiones.join(QStringLiteral(", "))));
+        Sentencia s(
+            lee_, QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(expresiones.join(QStringLiteral(", "))));
         s.abrirCursor({});
         Fila f;
         if (s.siguiente(f))
@@ -238,7 +256,8 @@ void ConjuntoDatos::agregar() {
 
 void ConjuntoDatos::editar() {
     if (!tabla_.escribible) throw ErrorBaseDatos(QStringLiteral("%1 es de solo lectura").arg(nombre_));
-    if (fin()) throw ErrorBaseDatos(QStringLiteral("%1 no tiene una fila actual para modificar").arg(nombre_));
+    if (fin())
+        throw ErrorBaseDatos(QStringLiteral("%1 no tiene una fila actual para modificar").arg(nombre_));
     leerMetadatosTabla();
     buffer_.assign(metaTabla_.size(), QVariant());
     asignada_.assign(metaTabla_.size(), false);
@@ -251,7 +270,8 @@ void ConjuntoDatos::editar() {
     for (const auto& k : tabla_.clave) {
         const qsizetype j = columnasServidor_.indexOf(k);
         if (j < 0)
-            throw ErrorBaseDatos(QStringLiteral("%1: la consulta no trae la columna clave %2").arg(nombre_, k));
+            throw ErrorBaseDatos(
+                QStringLiteral("%1: la consulta no trae la columna clave %2").arg(nombre_, k));
         claveOriginal_[QStringLiteral("OLD_") + k] = fila[size_t(j)];
     }
     estado_ = Estado::Editando;
@@ -278,7 +298,8 @@ void ConjuntoDatos::publicar() {
         throw ErrorBaseDatos(QStringLiteral("%1 no está en modo de edición").arg(nombre_));
     const bool agregando = estado_ == Estado::Agregando;
     QVariantHash valores = claveOriginal_;
-    for (qsizetype i = 0; i < tabla_.columnas.size(); ++i) valores[tabla_.columnas[i]] = buffer_[size_t(i)];
+    for (qsizetype i = 0; i < tabla_.columnas.size(); ++i)
+        valores[tabla_.columnas[i]] = buffer_[size_t(i)];
 
     graba_.iniciarSiHaceFalta();
     try {
@@ -286,7 +307,8 @@ void ConjuntoDatos::publicar() {
         const qint64 tocadas = s.ejecutar(valores);
         if (!agregando && tocadas == 0)
             throw ErrorBaseDatos(
-                QStringLiteral("%1: la fila que se modificaba ya no existe en la base de datos").arg(nombre_));
+                QStringLiteral("%1: la fila que se modificaba ya no existe en la base de datos")
+                    .arg(nombre_));
         graba_.confirmar();
     } catch (...) {
         // Nothing of a failed post may stay pending in the write transaction.

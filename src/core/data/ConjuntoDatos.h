@@ -55,7 +55,10 @@ public:
 
     void abrir();
     void cerrar();
-    void reabrir() { cerrar(); abrir(); } // re-run the current select
+    void reabrir() {
+        cerrar();
+        abrir();
+    } // re-run the current select
     bool activo() const { return estado_ != Estado::Cerrado; }
     Estado estado() const { return estado_; }
 
@@ -65,10 +68,10 @@ public:
     void primero();
     void siguiente();
     int filaActual() const { return actual_; }
-    void irA(int fila);                   // fetches up to that row if needed
+    void irA(int fila); // fetches up to that row if needed
     int filasLeidas() const { return static_cast<int>(filas_.size()); }
     bool todoLeido() const;
-    int leerMas(int cuantas);             // fetches up to that many more rows; returns how many came
+    int leerMas(int cuantas); // fetches up to that many more rows; returns how many came
 
     // Columns of the current select (as the server names them) plus the calculated ones.
     const QStringList& columnas() const { return columnas_; }

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-
 Consulta::Consulta(Transaccion& transaccion) : transaccion_(transaccion) {}
 Consulta::~Consulta() = default;
 
@@ -16,8 +15,9 @@ void Consulta::setSql(const QString& sql) {
     parametros_.clear();
 }
 
-void Consulta::setParametro(const QString& nombre, const QVariant& valor) { parametros_[nombre.toUpper()] = valor; }
-
+void Consulta::setParametro(const QString& nombre, const QVariant& valor) {
+    parametros_[nombre.toUpper()] = valor;
+}
 
 void Consulta::abrir() {
     cerrar();
@@ -41,8 +41,12 @@ void Consulta::cerrar() {
     fila_.clear();
 }
 
-bool Consulta::activa() const { return activa_; }
-bool Consulta::fin() const { return fin_; }
+bool Consulta::activa() const {
+    return activa_;
+}
+bool Consulta::fin() const {
+    return fin_;
+}
 
 void Consulta::siguiente() {
     if (fin_ || !sentencia_) return;

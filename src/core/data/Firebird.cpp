@@ -11,7 +11,9 @@ Firebird::IMaster* master() {
     return m;
 }
 
-Firebird::IUtil* util() { return master()->getUtilInterface(); }
+Firebird::IUtil* util() {
+    return master()->getUtilInterface();
+}
 
 ErrorBaseDatos error(const Firebird::IStatus* estado) {
     char texto[2048] = {};

@@ -36,8 +36,10 @@ template <class F> auto llamar(F&& f) {
 struct Release {
     template <class T> void operator()(T* p) const noexcept {
         if (!p) return;
-        if constexpr (requires { p->release(); }) p->release();
-        else p->dispose();
+        if constexpr (requires { p->release(); })
+            p->release();
+        else
+            p->dispose();
     }
 };
 template <class T> using Ptr = std::unique_ptr<T, Release>;

@@ -18,22 +18,31 @@ bool caracterDeNombre(QChar c) {
 
 TipoColumna tipoDe(unsigned tipo, int escala) {
     switch (tipo) {
-    case SQL_TEXT: return TipoColumna::TextoFijo;
-    case SQL_VARYING: return TipoColumna::Texto;
+    case SQL_TEXT:
+        return TipoColumna::TextoFijo;
+    case SQL_VARYING:
+        return TipoColumna::Texto;
     case SQL_SHORT:
     case SQL_LONG:
-    case SQL_INT64: return escala < 0 ? TipoColumna::Decimal : TipoColumna::Entero;
-    case SQL_TIMESTAMP: return TipoColumna::FechaHora;
-    case SQL_TYPE_DATE: return TipoColumna::Fecha;
-    case SQL_TYPE_TIME: return TipoColumna::Hora;
-    case SQL_BLOB: return TipoColumna::Blob;
-    default: return TipoColumna::Otro;
+    case SQL_INT64:
+        return escala < 0 ? TipoColumna::Decimal : TipoColumna::Entero;
+    case SQL_TIMESTAMP:
+        return TipoColumna::FechaHora;
+    case SQL_TYPE_DATE:
+        return TipoColumna::Fecha;
+    case SQL_TYPE_TIME:
+        return TipoColumna::Hora;
+    case SQL_BLOB:
+        return TipoColumna::Blob;
+    default:
+        return TipoColumna::Otro;
     }
 }
 
 std::int64_t potencia10(int n) {
     std::int64_t p = 1;
-    while (n-- > 0) p *= 10;
+    while (n-- > 0)
+        p *= 10;
     return p;
 }
 
@@ -43,8 +52,10 @@ Dinero dineroDe(std::int64_t v, int escala) {
     const std::int64_t d = potencia10(-escala - 4);
     std::int64_t q = v / d;
     const std::int64_t r = v % d;
-    if (2 * r >= d) ++q;
-    else if (2 * r <= -d) --q;
+    if (2 * r >= d)
+        ++q;
+    else if (2 * r <= -d)
+        --q;
     return Dinero::desdeUnidades(q);
 }
 
@@ -92,7 +103,8 @@ QString Sentencia::convertirParametros(const QString& sql, QStringList* nombres)
         } else if (c == QLatin1Char(':') && i + 1 < sql.size() && caracterDeNombre(sql[i + 1]) &&
                    !(i > 0 && sql[i - 1] == QLatin1Char(':'))) {
             qsizetype fin = i + 1;
-            while (fin < sql.size() && caracterDeNombre(sql[fin])) ++fin;
+            while (fin < sql.size() && caracterDeNombre(sql[fin]))
+                ++fin;
             nombres->append(sql.mid(i + 1, fin - i - 1).toUpper());
             salida += QLatin1Char('?');
             i = fin;
@@ -109,8 +121,8 @@ Sentencia::Sentencia(Transaccion& transaccion, const QString& sql) : transaccion
         throw ErrorBaseDatos(QStringLiteral("La transacción %1 no está activa").arg(transaccion.nombre()));
     const QByteArray texto = aWin1252(convertirParametros(sql, &nombresParametros_));
     fb::llamar([&](ThrowStatusWrapper* st) {
-        stmt_.reset(transaccion.conexion().attachment()->prepare(st, transaccion.handle(), 0, texto.constData(), 3,
-                                                                 IStatement::PREPARE_PREFETCH_METADATA));
+        stmt_.reset(transaccion.conexion().attachment()->prepare(
+            st, transaccion.handle(), 0, texto.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA));
         esSelect_ = stmt_->getType(st) == isc_info_sql_stmt_select ||
                     stmt_->getType(st) == isc_info_sql_stmt_select_for_upd;
         metaEntrada_.reset(stmt_->getInputMetadata(st));
@@ -203,19 +215,19 @@ Sentencia::Entrada Sentencia::construirEntrada(const QVariantHash& parametros) {
             *nulo = 0;
             switch (e.meta->getType(st, i)) {
             case SQL_INT64: {
-                const std::int64_t x = v.userType() == qMetaTypeId<Dinero>() ? v.value<Dinero>().unidades()
-                                                                              : v.toLongLong();
+                const std::int64_t x =
+                    v.userType() == qMetaTypeId<Dinero>() ? v.value<Dinero>().unidades() : v.toLongLong();
                 std::memcpy(dato, &x, sizeof x);
                 break;
             }
             case SQL_TIMESTAMP: {
                 const QDateTime dt = v.toDateTime();
                 ISC_TIMESTAMP ts;
-                ts.timestamp_date = fb::util()->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
-                                                           unsigned(dt.date().day()));
-                ts.timestamp_time = fb::util()->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
-                                                           unsigned(dt.time().second()),
-                                                           unsigned(dt.time().msec()) * 10);
+                ts.timestamp_date = fb::util()->encodeDate(
+                    unsigned(dt.date().year()), unsigned(dt.date().month()), unsigned(dt.date().day()));
+                ts.timestamp_time =
+                    fb::util()->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
+                                           unsigned(dt.time().second()), unsigned(dt.time().msec()) * 10);
                 std::memcpy(dato, &ts, sizeof ts);
                 break;
             }
@@ -241,11 +253,11 @@ Sentencia::Entrada Sentencia::construirEntrada(const QVariantHash& parametros) {
                 break;
             }
             case SQL_BLOB: {
-                const QByteArray bytes = v.userType() == QMetaType::QByteArray ? v.toByteArray()
-                                                                                : aWin1252(v.toString());
+                const QByteArray bytes =
+                    v.userType() == QMetaType::QByteArray ? v.toByteArray() : aWin1252(v.toString());
                 ISC_QUAD id;
-                fb::Ptr<IBlob> blob(transaccion_.conexion().attachment()->createBlob(st, transaccion_.handle(),
-                                                                                     &id, 0, nullptr));
+                fb::Ptr<IBlob> blob(transaccion_.conexion().attachment()->createBlob(
+                    st, transaccion_.handle(), &id, 0, nullptr));
                 for (qsizetype p = 0; p < bytes.size(); p += 32768) {
                     const auto trozo = unsigned(qMin<qsizetype>(32768, bytes.size() - p));
                     blob->putSegment(st, trozo, bytes.constData() + p);
@@ -295,7 +307,8 @@ bool Sentencia::siguiente(std::vector<QVariant>& fila) {
         return false;
     }
     fila.resize(salida_.size());
-    for (unsigned i = 0; i < salida_.size(); ++i) fila[i] = leerColumna(i, bufferSalida_.data());
+    for (unsigned i = 0; i < salida_.size(); ++i)
+        fila[i] = leerColumna(i, bufferSalida_.data());
     return true;
 }
 
@@ -319,7 +332,8 @@ QVariant Sentencia::leerColumna(unsigned i, const unsigned char* buffer) {
     case SQL_TEXT: {
         // Fixed-length text: trailing blanks are padding, not data.
         QByteArray b(reinterpret_cast<const char*>(dato), qsizetype(c.largo));
-        while (b.endsWith(' ')) b.chop(1);
+        while (b.endsWith(' '))
+            b.chop(1);
         return desdeWin1252(b);
     }
     case SQL_VARYING: {
@@ -327,9 +341,12 @@ QVariant Sentencia::leerColumna(unsigned i, const unsigned char* buffer) {
         std::memcpy(&largo, dato, sizeof largo);
         return desdeWin1252(QByteArrayView(reinterpret_cast<const char*>(dato + sizeof largo), largo));
     }
-    case SQL_SHORT: return entero<std::int16_t>(dato, escala);
-    case SQL_LONG: return entero<std::int32_t>(dato, escala);
-    case SQL_INT64: return entero<std::int64_t>(dato, escala);
+    case SQL_SHORT:
+        return entero<std::int16_t>(dato, escala);
+    case SQL_LONG:
+        return entero<std::int32_t>(dato, escala);
+    case SQL_INT64:
+        return entero<std::int64_t>(dato, escala);
     case SQL_FLOAT: {
         float v;
         std::memcpy(&v, dato, sizeof v);
@@ -340,7 +357,8 @@ QVariant Sentencia::leerColumna(unsigned i, const unsigned char* buffer) {
         std::memcpy(&v, dato, sizeof v);
         return v;
     }
-    case SQL_BOOLEAN: return bool(*dato);
+    case SQL_BOOLEAN:
+        return bool(*dato);
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, dato, sizeof ts);
@@ -367,8 +385,10 @@ QVariant Sentencia::leerColumna(unsigned i, const unsigned char* buffer) {
             for (;;) {
                 unsigned leidos = 0;
                 const int r = blob->getSegment(st, sizeof trozo, trozo, &leidos);
-                if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) leido.append(trozo, leidos);
-                else break;
+                if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+                    leido.append(trozo, leidos);
+                else
+                    break;
             }
             blob->close(st);
             blob.release(); // close() released it

@@ -24,7 +24,8 @@ TRDatos::TRDatos()
 }
 
 TRDatos::~TRDatos() {
-    for (ConjuntoDatos* ds : {&TFiltraServicios, &TServicios, &TCaja_Diaria, &TConfig, &TTransacciones, &TPuertos}) {
+    for (ConjuntoDatos* ds :
+         {&TFiltraServicios, &TServicios, &TCaja_Diaria, &TConfig, &TTransacciones, &TPuertos}) {
         try {
             ds->cerrar();
         } catch (...) {
@@ -45,15 +46,19 @@ namespace {
 // Blanks and control characters around the location are not part of the path.
 QString sinBlancosNiControles(const QString& s) {
     qsizetype a = 0, b = s.size();
-    while (a < b && s[a].unicode() <= 0x20) ++a;
-    while (b > a && s[b - 1].unicode() <= 0x20) --b;
+    while (a < b && s[a].unicode() <= 0x20)
+        ++a;
+    while (b > a && s[b - 1].unicode() <= 0x20)
+        --b;
     return s.mid(a, b - a);
 }
 } // namespace
 
-bool TRDatos::ConectarBaseDatos(Conexion& conexion, Transaccion& lee, Transaccion& graba, const QString& usuario,
-                                const QString& clave, const QString& llaveUbicacion, Cajero& cajero) {
-    const QString servidor = ArchivoIni::leer(archivoIni_, QStringLiteral("BaseDatos"), QStringLiteral("Servidor"));
+bool TRDatos::ConectarBaseDatos(Conexion& conexion, Transaccion& lee, Transaccion& graba,
+                                const QString& usuario, const QString& clave, const QString& llaveUbicacion,
+                                Cajero& cajero) {
+    const QString servidor =
+        ArchivoIni::leer(archivoIni_, QStringLiteral("BaseDatos"), QStringLiteral("Servidor"));
     const QString ubicacion = ArchivoIni::leer(archivoIni_, QStringLiteral("BaseDatos"), llaveUbicacion);
     try {
         if (conexion.conectada()) {
@@ -74,7 +79,8 @@ bool TRDatos::ConectarBaseDatos(Conexion& conexion, Transaccion& lee, Transaccio
 }
 
 void TRDatos::abrirConjuntos() {
-    for (ConjuntoDatos* ds : {&TPuertos, &TTransacciones, &TConfig, &TCaja_Diaria, &TServicios, &TFiltraServicios})
+    for (ConjuntoDatos* ds :
+         {&TPuertos, &TTransacciones, &TConfig, &TCaja_Diaria, &TServicios, &TFiltraServicios})
         ds->abrir();
 }
 
@@ -85,4 +91,6 @@ QString GetComputerName() {
     return QString::fromLocal8Bit(nombre).left(15);
 }
 
-QString VerVariable(const QString& nombre) { return qEnvironmentVariable(nombre.toLocal8Bit().constData()); }
+QString VerVariable(const QString& nombre) {
+    return qEnvironmentVariable(nombre.toLocal8Bit().constData());
+}

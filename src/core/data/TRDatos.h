@@ -1,9 +1,9 @@
 #pragma once
 // The data module: the one connection to the host's database, its read and write
 // transactions, the two free statements and the six data sets, for the whole run.
+#include "Conexion.h"
 #include "ConjuntoDatos.h"
 #include "Consulta.h"
-#include "Conexion.h"
 #include "Transaccion.h"
 
 #include <QString>

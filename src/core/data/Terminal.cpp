@@ -12,9 +12,9 @@ void CargarConfiguracionPuertos(TRDatos& datos) {
     const qlonglong existe = datos.Query_Lee.entero(QStringLiteral("EXISTE"));
     datos.Query_Lee.cerrar();
     if (existe < 1) {
-        datos.Query_Graba.setSql(
-            QStringList{QStringLiteral("insert into PUERTOS(TICKET, RECIBO, ORDENAR, BUSCAR, COMPUTADORA, NRO_CAJA)"),
-                        QStringLiteral("values(:vTICKET, :vRECIBO, :vORDENAR, :vBUSCAR, :vCOMPUTADORA, :vNRO_CAJA)")});
+        datos.Query_Graba.setSql(QStringList{
+            QStringLiteral("insert into PUERTOS(TICKET, RECIBO, ORDENAR, BUSCAR, COMPUTADORA, NRO_CAJA)"),
+            QStringLiteral("values(:vTICKET, :vRECIBO, :vORDENAR, :vBUSCAR, :vCOMPUTADORA, :vNRO_CAJA)")});
         datos.Query_Graba.setParametro(QStringLiteral("vTICKET"), QStringLiteral("TICKET.TXT"));
         datos.Query_Graba.setParametro(QStringLiteral("vRECIBO"), QStringLiteral("TICKET.TXT"));
         datos.Query_Graba.setParametro(QStringLiteral("vORDENAR"), 0);
@@ -35,8 +35,9 @@ void CargarConfiguracionPuertos(TRDatos& datos) {
         }
     }
     datos.TPuertos.cerrar();
-    datos.TPuertos.setSelect(QStringList{QStringLiteral("select ID, TICKET, RECIBO, ORDENAR, BUSCAR, COMPUTADORA, NRO_CAJA"),
-                                         QStringLiteral(" from PUERTOS where COMPUTADORA = :compu")});
+    datos.TPuertos.setSelect(
+        QStringList{QStringLiteral("select ID, TICKET, RECIBO, ORDENAR, BUSCAR, COMPUTADORA, NRO_CAJA"),
+                    QStringLiteral(" from PUERTOS where COMPUTADORA = :compu")});
     datos.TPuertos.setParametro(QStringLiteral("compu"), nombre);
     datos.TPuertos.abrir();
 }
@@ -44,8 +45,9 @@ void CargarConfiguracionPuertos(TRDatos& datos) {
 void cargarVariables(TRDatos& datos, Terminal& terminal) {
     terminal.PuertoTicket = datos.TPuertos.texto(QStringLiteral("TICKET"));
     terminal.EmiteTicket = datos.TConfig.texto(QStringLiteral("EMITE_TICKET")) != QLatin1String("N");
-    terminal.abreCajon = ArchivoIni::leer(datos.archivoIni(), QStringLiteral("Functions"),
-                                          QStringLiteral("AbreCajonRedIxo"), QStringLiteral("N")) == QLatin1String("S");
+    terminal.abreCajon =
+        ArchivoIni::leer(datos.archivoIni(), QStringLiteral("Functions"), QStringLiteral("AbreCajonRedIxo"),
+                         QStringLiteral("N")) == QLatin1String("S");
 }
 
 void ObtenerVendedor(TRDatos& datos, Terminal& terminal) {

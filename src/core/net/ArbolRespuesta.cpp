@@ -13,6 +13,7 @@ void ArbolRespuesta::agregar(const QString& etiqueta, int nivel) {
 
 QString ArbolRespuesta::volcado() const {
     QString s;
-    for (const auto& n : nodos_) s += QString(n.nivel * 2, QLatin1Char(' ')) + n.etiqueta + QLatin1Char('\n');
+    for (const auto& n : nodos_)
+        s += QString(n.nivel * 2, QLatin1Char(' ')) + n.etiqueta + QLatin1Char('\n');
     return s;
 }

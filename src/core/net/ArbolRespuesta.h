@@ -17,7 +17,9 @@ public:
     bool vacio() const { return nodos_.empty(); }
     int cantidad() const { return static_cast<int>(nodos_.size()); }
     const std::vector<Nodo>& nodos() const { return nodos_; }
-    const QString& etiqueta(int posicion) const { return nodos_[static_cast<std::size_t>(posicion)].etiqueta; }
+    const QString& etiqueta(int posicion) const {
+        return nodos_[static_cast<std::size_t>(posicion)].etiqueta;
+    }
     bool tieneHijo(int posicion) const;
 
     void limpiar() { nodos_.clear(); }

@@ -10,7 +10,8 @@ void ClienteSoap::setDireccionDescripcion(const QString& url) {
 const DescripcionServicio& ClienteSoap::descripcion() {
     if (!descripcion_) {
         if (direccion_.trimmed().isEmpty())
-            throw ErrorRed(ErrorRed::Tipo::Descripcion, QStringLiteral("No hay dirección de la descripción del servicio"));
+            throw ErrorRed(ErrorRed::Tipo::Descripcion,
+                           QStringLiteral("No hay dirección de la descripción del servicio"));
         descripcion_ = DescripcionServicio::leer(http_.obtenerDescripcion(direccion_).cuerpo);
     }
     return *descripcion_;
@@ -21,7 +22,8 @@ const DescripcionServicio& ClienteSoap::descripcion() {
 // says: a targetNamespace that ends in our path is taken as it stands; anything
 // else leaves the address the module was built with.
 QString ClienteSoap::espacioDeLaInterfaz(const DescripcionServicio& d) const {
-    const qsizetype corte = espacioNombres_.indexOf(QLatin1Char('/'), espacioNombres_.indexOf(QLatin1String("//")) + 2);
+    const qsizetype corte =
+        espacioNombres_.indexOf(QLatin1Char('/'), espacioNombres_.indexOf(QLatin1String("//")) + 2);
     const QString ruta = corte < 0 ? QString() : espacioNombres_.mid(corte);
     if (!ruta.isEmpty() && d.espacioDestino().endsWith(ruta) && d.espacioDestino().size() > ruta.size())
         return d.espacioDestino();

@@ -3,9 +3,10 @@
 #include <exception>
 
 QString MensajeRevisarConexion() {
-    return QStringLiteral("Revise su conexión a internet y vuelva a intentarlo, \r\nen caso de que su internet "
-                          "funcione correctemente comuníquese \r\ncon el departamento de soporte de Red Ixó al "
-                          "2290-4417");
+    return QStringLiteral(
+        "Revise su conexión a internet y vuelva a intentarlo, \r\nen caso de que su internet "
+        "funcione correctemente comuníquese \r\ncon el departamento de soporte de Red Ixó al "
+        "2290-4417");
 }
 
 bool RespondePong(const std::function<void()>& ping, const LectorRespuestas& lector, Cajero& cajero) {

@@ -10,7 +10,9 @@ namespace {
 }
 
 // "tns:Nombre" -> "Nombre"; the binding is looked up by local name only.
-QString parteLocal(const QString& qname) { return qname.mid(qname.indexOf(QLatin1Char(':')) + 1); }
+QString parteLocal(const QString& qname) {
+    return qname.mid(qname.indexOf(QLatin1Char(':')) + 1);
+}
 
 const xmlNode* hijo(const xmlNode* padre, const char* espacio, const char* local) {
     for (const xmlNode* h = xml::primerHijoElemento(padre); h; h = xml::siguienteElemento(h))
@@ -47,7 +49,9 @@ DescripcionServicio DescripcionServicio::leer(QByteArrayView wsdl) {
             ++puertos;
         }
     if (puertos != 1)
-        fallar(QStringLiteral("el servicio %1 debe tener un solo puerto y tiene %2").arg(d.servicio_).arg(puertos));
+        fallar(QStringLiteral("el servicio %1 debe tener un solo puerto y tiene %2")
+                   .arg(d.servicio_)
+                   .arg(puertos));
     d.puerto_ = xml::atributo(puerto, "name");
 
     const xmlNode* direccion = hijo(puerto, xml::kWsdlSoap, "address");

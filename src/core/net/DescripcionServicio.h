@@ -9,8 +9,8 @@
 class DescripcionServicio {
 public:
     struct Operacion {
-        QString accion;          // empty when the binding gives none
-        QString espacioNombres;  // the input body's namespace; empty: the interface's own
+        QString accion;         // empty when the binding gives none
+        QString espacioNombres; // the input body's namespace; empty: the interface's own
     };
 
     // Raises ErrorRed (Descripcion) unless the document is a WSDL with exactly

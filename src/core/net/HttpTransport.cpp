@@ -16,7 +16,8 @@ struct IniciaCurl {
 // The network's servers have been known to run with certificates whose dates
 // or names do not match; those are accepted. The chain itself is still checked.
 CURLcode sinFechas(CURL*, void* contextoSsl, void*) {
-    X509_VERIFY_PARAM_set_flags(SSL_CTX_get0_param(static_cast<SSL_CTX*>(contextoSsl)), X509_V_FLAG_NO_CHECK_TIME);
+    X509_VERIFY_PARAM_set_flags(SSL_CTX_get0_param(static_cast<SSL_CTX*>(contextoSsl)),
+                                X509_V_FLAG_NO_CHECK_TIME);
     return CURLE_OK;
 }
 
@@ -132,20 +133,25 @@ CURLcode HttpTransport::ejecutar(Metodo metodo, const QByteArray& url, bool veri
     if (codigo == CURLE_OK) {
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &respuesta.estado);
         char* tipo = nullptr;
-        if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &tipo) == CURLE_OK && tipo) respuesta.tipoContenido = tipo;
+        if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &tipo) == CURLE_OK && tipo)
+            respuesta.tipoContenido = tipo;
     }
     return codigo;
 }
 
 void HttpTransport::fallarTransporte(CURLcode codigo, const QString& url) const {
     if (excedido_)
-        throw ErrorRed(ErrorRed::Tipo::Transporte,
-                       QStringLiteral("La respuesta de %1 excede el máximo de %2 bytes").arg(url).arg(kMaximoRespuesta));
+        throw ErrorRed(
+            ErrorRed::Tipo::Transporte,
+            QStringLiteral("La respuesta de %1 excede el máximo de %2 bytes").arg(url).arg(kMaximoRespuesta));
     if (reenvio_)
-        throw ErrorRed(ErrorRed::Tipo::Transporte,
-                       QStringLiteral("%1 cerró la conexión sin responder; la petición no se envía de nuevo").arg(url));
-    const QString detalle = errorCurl_[0] ? QString::fromUtf8(errorCurl_) : QString::fromUtf8(curl_easy_strerror(codigo));
-    throw ErrorRed(ErrorRed::Tipo::Transporte, QStringLiteral("Sin comunicación con %1: %2").arg(url, detalle));
+        throw ErrorRed(
+            ErrorRed::Tipo::Transporte,
+            QStringLiteral("%1 cerró la conexión sin responder; la petición no se envía de nuevo").arg(url));
+    const QString detalle =
+        errorCurl_[0] ? QString::fromUtf8(errorCurl_) : QString::fromUtf8(curl_easy_strerror(codigo));
+    throw ErrorRed(ErrorRed::Tipo::Transporte,
+                   QStringLiteral("Sin comunicación con %1: %2").arg(url, detalle));
 }
 
 HttpTransport::Respuesta HttpTransport::obtenerDescripcion(const QString& url) {
@@ -156,18 +162,23 @@ HttpTransport::Respuesta HttpTransport::obtenerDescripcion(const QString& url) {
     if (codigo != CURLE_OK) fallarTransporte(codigo, url);
     if (r.estado < 200 || r.estado >= 300)
         throw ErrorRed(ErrorRed::Tipo::Descripcion,
-                       QStringLiteral("La descripción del servicio %1 respondió con el estado HTTP %2").arg(url).arg(r.estado),
+                       QStringLiteral("La descripción del servicio %1 respondió con el estado HTTP %2")
+                           .arg(url)
+                           .arg(r.estado),
                        r.estado);
     return r;
 }
 
-HttpTransport::Respuesta HttpTransport::enviar(const QString& url, const QString& accion, const QByteArray& peticion) {
+HttpTransport::Respuesta HttpTransport::enviar(const QString& url, const QString& accion,
+                                               const QByteArray& peticion) {
     Respuesta r;
     const CURLcode codigo = ejecutar(Metodo::Post, url.toUtf8(), true, accion.toUtf8(), peticion, r);
     if (codigo != CURLE_OK) fallarTransporte(codigo, url);
     if (r.estado >= 300 && r.estado != 500)
-        throw ErrorRed(ErrorRed::Tipo::Estado, QStringLiteral("El servicio %1 respondió con el estado HTTP %2").arg(url).arg(r.estado),
-                       r.estado);
+        throw ErrorRed(
+            ErrorRed::Tipo::Estado,
+            QStringLiteral("El servicio %1 respondió con el estado HTTP %2").arg(url).arg(r.estado),
+            r.estado);
     if (esTextoPlanoOHtml(r.tipoContenido))
         throw ErrorRed(ErrorRed::Tipo::Respuesta,
                        QStringLiteral("El servicio %1 respondió con %2 en lugar de XML")

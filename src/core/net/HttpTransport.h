@@ -54,8 +54,8 @@ private:
     Progreso progreso_;
     Respuesta* enCurso_ = nullptr;
     bool excedido_ = false;
-    int envios_ = 0;        // requests libcurl sent in this exchange
-    bool reenvio_ = false;  // libcurl wanted to send the POST a second time
+    int envios_ = 0;       // requests libcurl sent in this exchange
+    bool reenvio_ = false; // libcurl wanted to send the POST a second time
     std::exception_ptr errorProgreso_;
     char errorCurl_[CURL_ERROR_SIZE] = {};
 };

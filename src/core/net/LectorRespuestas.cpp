@@ -21,11 +21,15 @@ QString nombreCalificado(const xmlNode* n) {
 // The node names a DOM gives to what is not an element or text.
 QString nombreDom(const xmlNode* n) {
     switch (n->type) {
-    case XML_CDATA_SECTION_NODE: return QStringLiteral("#cdata-section");
-    case XML_COMMENT_NODE: return QStringLiteral("#comment");
+    case XML_CDATA_SECTION_NODE:
+        return QStringLiteral("#cdata-section");
+    case XML_COMMENT_NODE:
+        return QStringLiteral("#comment");
     case XML_PI_NODE:
-    case XML_ENTITY_REF_NODE: return xml::texto(n->name);
-    default: return nombreCalificado(n);
+    case XML_ENTITY_REF_NODE:
+        return xml::texto(n->name);
+    default:
+        return nombreCalificado(n);
     }
 }
 
@@ -54,7 +58,9 @@ bool mismaEtiqueta(const QString& a, const QString& b) {
     return true;
 }
 
-QString comoEtiqueta(const QString& nombre) { return desdeWin1252(aWin1252(nombre)); }
+QString comoEtiqueta(const QString& nombre) {
+    return desdeWin1252(aWin1252(nombre));
+}
 
 } // namespace
 
@@ -91,11 +97,16 @@ QString LectorRespuestas::valorNodoChild(const QString& nombre) const {
     const ArbolRespuesta& arbol = arbolActual();
     const QString buscado = comoEtiqueta(nombre);
     for (int p = 0; p < arbol.cantidad(); ++p) {
-        if (mismaEtiqueta(arbol.etiqueta(p), buscado)) return p + 2 < arbol.cantidad() ? arbol.etiqueta(p + 2) : QString();
+        if (mismaEtiqueta(arbol.etiqueta(p), buscado))
+            return p + 2 < arbol.cantidad() ? arbol.etiqueta(p + 2) : QString();
     }
     return {};
 }
 
-QString hora(const QDateTime& momento) { return momento.toString(QStringLiteral("dd/MM/yy HH:mm:ss")) + QStringLiteral(" - "); }
+QString hora(const QDateTime& momento) {
+    return momento.toString(QStringLiteral("dd/MM/yy HH:mm:ss")) + QStringLiteral(" - ");
+}
 
-QString hora() { return hora(QDateTime::currentDateTime()); }
+QString hora() {
+    return hora(QDateTime::currentDateTime());
+}

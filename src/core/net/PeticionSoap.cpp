@@ -10,7 +10,9 @@ namespace {
 
 using XmlGuardado = std::unique_ptr<xmlSaveCtxt, CFree<xmlSaveClose>>;
 
-QByteArray utf8(const QString& s) { return s.toUtf8(); }
+QByteArray utf8(const QString& s) {
+    return s.toUtf8();
+}
 
 // XML 1.0 has no way to carry most control characters, not even escaped; one
 // typed or pasted by the cashier would make the whole request unreadable to
@@ -24,7 +26,9 @@ QByteArray textoXml(const QString& s) {
     }
     return limpio.toUtf8();
 }
-const xmlChar* x(const QByteArray& b) { return reinterpret_cast<const xmlChar*>(b.constData()); }
+const xmlChar* x(const QByteArray& b) {
+    return reinterpret_cast<const xmlChar*>(b.constData());
+}
 
 void agregar(xmlNode* padre, xmlNs* espacio, xmlNs* xsi, const ParametroSoap& p) {
     const QByteArray nombre = utf8(p.nombre);
@@ -37,7 +41,8 @@ void agregar(xmlNode* padre, xmlNs* espacio, xmlNs* xsi, const ParametroSoap& p)
     }
     case ParametroSoap::Clase::Estructura: {
         xmlNode* e = xmlNewChild(padre, espacio, x(nombre), nullptr);
-        for (const auto& h : p.hijos) agregar(e, espacio, xsi, h);
+        for (const auto& h : p.hijos)
+            agregar(e, espacio, xsi, h);
         break;
     }
     case ParametroSoap::Clase::Nulo: {
@@ -67,7 +72,8 @@ QByteArray PeticionSoap::construir(const QString& operacion, const QString& espa
     xmlNode* elemento = xmlNewChild(cuerpo, nullptr, x(op), nullptr);
     xmlNs* defecto = xmlNewNs(elemento, x(ns), nullptr);
     xmlSetNs(elemento, defecto);
-    for (const auto& p : parametros) agregar(elemento, defecto, xsi, p);
+    for (const auto& p : parametros)
+        agregar(elemento, defecto, xsi, p);
 
     // Our own declaration: libxml2 would add encoding="UTF-8" once told to
     // write UTF-8, and without being told it escapes every non-ASCII character.
@@ -75,10 +81,12 @@ QByteArray PeticionSoap::construir(const QString& operacion, const QString& espa
     {
         XmlGuardado guardado(xmlSaveToBuffer(buffer.get(), "UTF-8", XML_SAVE_NO_DECL));
         if (!guardado || xmlSaveTree(guardado.get(), sobre) < 0)
-            throw ErrorRed(ErrorRed::Tipo::Transporte, QStringLiteral("No se pudo armar la petición %1").arg(operacion));
+            throw ErrorRed(ErrorRed::Tipo::Transporte,
+                           QStringLiteral("No se pudo armar la petición %1").arg(operacion));
     }
     QByteArray salida("<?xml version=\"1.0\"?>\n");
-    salida.append(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
+    salida.append(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                  xmlBufferLength(buffer.get()));
     salida.append('\n');
     return salida;
 }

@@ -52,14 +52,18 @@ XmlDoc leerSeguro(QByteArrayView datos, QString& error) {
     return doc;
 }
 
-QString texto(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
+QString texto(const xmlChar* s) {
+    return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString();
+}
 
 QString contenido(const xmlNode* nodo) {
     XmlCadena c(xmlNodeGetContent(nodo));
     return c ? texto(c.get()) : QString(QLatin1String(""));
 }
 
-bool esElemento(const xmlNode* nodo) { return nodo && nodo->type == XML_ELEMENT_NODE; }
+bool esElemento(const xmlNode* nodo) {
+    return nodo && nodo->type == XML_ELEMENT_NODE;
+}
 
 bool es(const xmlNode* nodo, const char* espacio, const char* local) {
     if (!esElemento(nodo) || !xmlStrEqual(nodo->name, BAD_CAST local)) return false;

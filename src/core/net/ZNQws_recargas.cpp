@@ -4,7 +4,9 @@ namespace ZNQws_recargas {
 
 using P = ParametroSoap;
 
-void IxoIntegraKORVANTE::Ping() { llamar(QStringLiteral("Ping"), {}); }
+void IxoIntegraKORVANTE::Ping() {
+    llamar(QStringLiteral("Ping"), {});
+}
 
 ProcesoGeneralSalida IxoIntegraKORVANTE::ProcesoGeneral(const tipoSeguridad& s, const tipoTransaccion& t) {
     const RespuestaSoap r = llamar(
@@ -23,8 +25,9 @@ ProcesoGeneralSalida IxoIntegraKORVANTE::ProcesoGeneral(const tipoSeguridad& s, 
                                                        P::deTexto(QStringLiteral("Longitud"), t.Longitud)})});
     const xmlNode* e = r.elemento();
     auto f = [e](const char* nombre) { return RespuestaSoap::texto(e, nombre); };
-    return {f("Operacion"), f("Servicio"),    f("Telefono"), f("Monto"),       f("Vendedor"),      f("Documento"),
-            f("Fecha"),     f("TransProveedor"), f("Recibo"), f("Serie"),      f("Comision"),      f("Saldo"),
+    return {f("Operacion"),   f("Servicio"),  f("Telefono"),      f("Monto"),
+            f("Vendedor"),    f("Documento"), f("Fecha"),         f("TransProveedor"),
+            f("Recibo"),      f("Serie"),     f("Comision"),      f("Saldo"),
             f("ErrorCodigo"), f("ErrorDes"),  f("RecargaEstado"), f("RecargaDetalle")};
 }
 

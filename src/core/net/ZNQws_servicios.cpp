@@ -8,8 +8,12 @@ namespace {
 
 using P = ParametroSoap;
 
-QString n(const char* nombre) { return QString::fromLatin1(nombre); }
-P t(const char* nombre, const QString& valor) { return P::deTexto(n(nombre), valor); }
+QString n(const char* nombre) {
+    return QString::fromLatin1(nombre);
+}
+P t(const char* nombre, const QString& valor) {
+    return P::deTexto(n(nombre), valor);
+}
 
 P seguridad(const char* nombre, const tipoInfoSeguridad& s) {
     return P::estructura(n(nombre), {t("Entidad", s.Entidad), t("Usuario", s.Usuario), t("Clave", s.Clave)});
@@ -19,12 +23,15 @@ P adicional(const char* nombre, const std::optional<tipoAdicional>& a) {
     if (!a) return P::nulo(n(nombre));
     std::vector<P> items;
     for (const auto& i : a->Item)
-        items.push_back(P::estructura(n("Item"), {t("Nombre", i.Nombre), t("Valor", i.Valor), t("Tipo", i.Tipo),
-                                                  t("Etiqueta", i.Etiqueta), t("Formato", i.Formato)}));
+        items.push_back(
+            P::estructura(n("Item"), {t("Nombre", i.Nombre), t("Valor", i.Valor), t("Tipo", i.Tipo),
+                                      t("Etiqueta", i.Etiqueta), t("Formato", i.Formato)}));
     return P::estructura(n(nombre), std::move(items));
 }
 
-QString texto(const xmlNode* e, const char* nombre) { return RespuestaSoap::texto(e, nombre); }
+QString texto(const xmlNode* e, const char* nombre) {
+    return RespuestaSoap::texto(e, nombre);
+}
 
 // A structured output: absent or marked nil means unset.
 const xmlNode* estructura(const xmlNode* padre, const char* nombre) {
@@ -55,14 +62,16 @@ std::optional<tipoinfoServicios> leerInfoServicios(const xmlNode* padre) {
     if (!e) return std::nullopt;
     tipoinfoServicios info;
     if (const xmlNode* sc = estructura(e, "ServicioConsultado")) {
-        tipoServicioConsultado s{texto(sc, "Servicio"), texto(sc, "TipoLlave"), texto(sc, "Llave"),
-                                 texto(sc, "Identificacion"), texto(sc, "Nombre"),
-                                 leerAdicional(sc, "InfoServicioAdicional"), std::nullopt};
+        tipoServicioConsultado s{texto(sc, "Servicio"), texto(sc, "TipoLlave"),
+                                 texto(sc, "Llave"),    texto(sc, "Identificacion"),
+                                 texto(sc, "Nombre"),   leerAdicional(sc, "InfoServicioAdicional"),
+                                 std::nullopt};
         if (const xmlNode* recibos = estructura(sc, "Recibos")) {
             s.Recibos.emplace();
             porCada(recibos, "Recibo", [&s](const xmlNode* r) {
                 s.Recibos->Recibo.push_back({texto(r, "LlavePago"), texto(r, "Numero"), texto(r, "Nombre"),
-                                             texto(r, "Moneda"), texto(r, "Monto"), leerAdicional(r, "Adicional")});
+                                             texto(r, "Moneda"), texto(r, "Monto"),
+                                             leerAdicional(r, "Adicional")});
             });
         }
         info.ServicioConsultado = std::move(s);
@@ -72,8 +81,8 @@ std::optional<tipoinfoServicios> leerInfoServicios(const xmlNode* padre) {
 
 } // namespace
 
-ConsultarServicioSalida ZARAROZUDAVOD::ConsultarServicio(const tipoInfoServicio& i, const tipoInfoSeguridad& s,
-                                                         const QString& znqRef) {
+ConsultarServicioSalida ZARAROZUDAVOD::ConsultarServicio(const tipoInfoServicio& i,
+                                                         const tipoInfoSeguridad& s, const QString& znqRef) {
     const RespuestaSoap r = llamar(
         n("ConsultarServicio"),
         {P::estructura(n("InfoServicio"), {t("Servicio", i.Servicio), t("TipoLlave", i.TipoLlave),
@@ -85,39 +94,62 @@ ConsultarServicioSalida ZARAROZUDAVOD::ConsultarServicio(const tipoInfoServicio&
             leerInfoServicios(e)};
 }
 
-ReversarServicioSalida ZARAROZUDAVOD::ReversarServicio(const tipoInfoServicio1& i, const tipoInfoSeguridad1& s) {
-    const RespuestaSoap r = llamar(
-        n("ReversarServicio"),
-        {P::estructura(n("InfoServicio"), {t("Llave", i.Llave), t("Servicio", i.Servicio),
-                                           t("Referencia", i.Referencia), adicional("Adicionales", i.Adicionales)}),
-         seguridad("InfoSeguridad", s)});
+ReversarServicioSalida ZARAROZUDAVOD::ReversarServicio(const tipoInfoServicio1& i,
+                                                       const tipoInfoSeguridad1& s) {
+    const RespuestaSoap r =
+        llamar(n("ReversarServicio"),
+               {P::estructura(n("InfoServicio"),
+                              {t("Llave", i.Llave), t("Servicio", i.Servicio), t("Referencia", i.Referencia),
+                               adicional("Adicionales", i.Adicionales)}),
+                seguridad("InfoSeguridad", s)});
     const xmlNode* e = r.elemento();
-    return {texto(e, "Servicio"),    texto(e, "Llave"),    texto(e, "Monto"),          texto(e, "Referencia"),
-            texto(e, "ErrorCodigo"), texto(e, "ErrorDes"), texto(e, "FechaReversion"), leerAdicional(e, "Adicional")};
+    return {texto(e, "Servicio"),       texto(e, "Llave"),
+            texto(e, "Monto"),          texto(e, "Referencia"),
+            texto(e, "ErrorCodigo"),    texto(e, "ErrorDes"),
+            texto(e, "FechaReversion"), leerAdicional(e, "Adicional")};
 }
 
 PagarServicioSalida ZARAROZUDAVOD::PagarServicio(const tipoInfoServicio2& i, const tipoInfoSeguridad2& s) {
-    const RespuestaSoap r = llamar(
-        n("PagarServicio"),
-        {P::estructura(n("InfoServicio"),
-                       {t("Servicio", i.Servicio), t("TipoLlave", i.TipoLlave), t("Llave", i.Llave),
-                        t("Identificador", i.Identificador), t("LlavePago", i.LlavePago), t("TotalPago", i.TotalPago),
-                        t("Referencia", i.Referencia), adicional("Adicional", i.Adicional)}),
-         seguridad("InfoSeguridad", s)});
+    const RespuestaSoap r =
+        llamar(n("PagarServicio"),
+               {P::estructura(n("InfoServicio"),
+                              {t("Servicio", i.Servicio), t("TipoLlave", i.TipoLlave), t("Llave", i.Llave),
+                               t("Identificador", i.Identificador), t("LlavePago", i.LlavePago),
+                               t("TotalPago", i.TotalPago), t("Referencia", i.Referencia),
+                               adicional("Adicional", i.Adicional)}),
+                seguridad("InfoSeguridad", s)});
     const xmlNode* e = r.elemento();
-    return {texto(e, "Servicio"),    texto(e, "TipoLlave"), texto(e, "Llave"),     texto(e, "Moneda"),
-            texto(e, "Monto"),       texto(e, "Referencia"), texto(e, "ErrorCodigo"), texto(e, "ErrorDesc"),
-            texto(e, "FechaPago"),   texto(e, "Comision"),  leerAdicional(e, "Adicional")};
+    return {texto(e, "Servicio"),
+            texto(e, "TipoLlave"),
+            texto(e, "Llave"),
+            texto(e, "Moneda"),
+            texto(e, "Monto"),
+            texto(e, "Referencia"),
+            texto(e, "ErrorCodigo"),
+            texto(e, "ErrorDesc"),
+            texto(e, "FechaPago"),
+            texto(e, "Comision"),
+            leerAdicional(e, "Adicional")};
 }
 
 ReconsultaServicioSalida ZARAROZUDAVOD::ReconsultaServicio(const QString& Servicio, const QString& Referencia,
                                                            const tipoInfoSeguridad3& s) {
-    const RespuestaSoap r = llamar(n("ReconsultaServicio"),
-                                   {t("Servicio", Servicio), t("Referencia", Referencia), seguridad("InfoSeguridad", s)});
+    const RespuestaSoap r =
+        llamar(n("ReconsultaServicio"),
+               {t("Servicio", Servicio), t("Referencia", Referencia), seguridad("InfoSeguridad", s)});
     const xmlNode* e = r.elemento();
-    return {texto(e, "Servicio2"), texto(e, "TipoLlave"),   texto(e, "Llave"),     texto(e, "Moneda"),
-            texto(e, "Monto"),     texto(e, "Referencia2"), texto(e, "ErrorCodigo"), texto(e, "ErrorDesc"),
-            texto(e, "FechaPago"), texto(e, "Comision"),    leerAdicional(e, "Adicional"), texto(e, "Estado")};
+    return {texto(e, "Servicio2"),
+            texto(e, "TipoLlave"),
+            texto(e, "Llave"),
+            texto(e, "Moneda"),
+            texto(e, "Monto"),
+            texto(e, "Referencia2"),
+            texto(e, "ErrorCodigo"),
+            texto(e, "ErrorDesc"),
+            texto(e, "FechaPago"),
+            texto(e, "Comision"),
+            leerAdicional(e, "Adicional"),
+            texto(e, "Estado")};
 }
 
 QString ZARAROZUDAVOD::Ping() {
@@ -125,12 +157,14 @@ QString ZARAROZUDAVOD::Ping() {
     const xmlNode* e = r.elemento();
     const xmlNode* resultado = nullptr;
     int hijos = 0;
-    for (const xmlNode* h = xml::primerHijoElemento(e); h; h = xml::siguienteElemento(h)) ++hijos;
+    for (const xmlNode* h = xml::primerHijoElemento(e); h; h = xml::siguienteElemento(h))
+        ++hijos;
     if (hijos == 1) {
         resultado = xml::primerHijoElemento(e);
     } else {
         for (const xmlNode* h = xml::primerHijoElemento(e); h && !resultado; h = xml::siguienteElemento(h))
-            if (xmlStrcasecmp(h->name, BAD_CAST "Result") == 0 || xmlStrcasecmp(h->name, BAD_CAST "Return") == 0)
+            if (xmlStrcasecmp(h->name, BAD_CAST "Result") == 0 ||
+                xmlStrcasecmp(h->name, BAD_CAST "Return") == 0)
                 resultado = h;
     }
     if (!resultado)
@@ -139,28 +173,31 @@ QString ZARAROZUDAVOD::Ping() {
 }
 
 ProcesoGeneralSalida ZARAROZUDAVOD::ProcesoGeneral(const tipoSeguridad& s, const tipoTransaccion& tr) {
-    const RespuestaSoap r = llamar(
-        n("ProcesoGeneral"),
-        {seguridad("Seguridad", s),
-         P::estructura(n("Transaccion"), {t("Operacion", tr.Operacion), t("Servicio", tr.Servicio),
-                                          t("Telefono", tr.Telefono), t("Monto", tr.Monto), t("Vendedor", tr.Vendedor),
-                                          t("Documento", tr.Documento), t("Fecha", tr.Fecha)})});
+    const RespuestaSoap r =
+        llamar(n("ProcesoGeneral"),
+               {seguridad("Seguridad", s),
+                P::estructura(n("Transaccion"),
+                              {t("Operacion", tr.Operacion), t("Servicio", tr.Servicio),
+                               t("Telefono", tr.Telefono), t("Monto", tr.Monto), t("Vendedor", tr.Vendedor),
+                               t("Documento", tr.Documento), t("Fecha", tr.Fecha)})});
     const xmlNode* e = r.elemento();
     auto f = [e](const char* nombre) { return texto(e, nombre); };
-    return {f("Operacion"),   f("Servicio"), f("Telefono"), f("Monto"),         f("Vendedor"),      f("Documento"),
-            f("Fecha"),       f("TransProveedor"), f("Recibo"), f("Serie"),     f("Comision"),      f("Saldo"),
-            f("ErrorCodigo"), f("ErrorDes"), f("RecargaEstado"), f("RecargaDetalle")};
+    return {f("Operacion"),   f("Servicio"),  f("Telefono"),      f("Monto"),
+            f("Vendedor"),    f("Documento"), f("Fecha"),         f("TransProveedor"),
+            f("Recibo"),      f("Serie"),     f("Comision"),      f("Saldo"),
+            f("ErrorCodigo"), f("ErrorDes"),  f("RecargaEstado"), f("RecargaDetalle")};
 }
 
 TransaccionesServicioSalida ZARAROZUDAVOD::TransaccionesServicio(const QString& CodigoServicio,
-                                                                 const QString& Confirmadas, const QString& Fecha,
+                                                                 const QString& Confirmadas,
+                                                                 const QString& Fecha,
                                                                  const tipoInfoSeguridad4& s) {
-    const RespuestaSoap r = llamar(n("TransaccionesServicio"), {t("CodigoServicio", CodigoServicio),
-                                                                t("Confirmadas", Confirmadas), t("Fecha", Fecha),
-                                                                seguridad("InfoSeguridad", s)});
+    const RespuestaSoap r = llamar(n("TransaccionesServicio"),
+                                   {t("CodigoServicio", CodigoServicio), t("Confirmadas", Confirmadas),
+                                    t("Fecha", Fecha), seguridad("InfoSeguridad", s)});
     const xmlNode* e = r.elemento();
-    TransaccionesServicioSalida salida{texto(e, "ErrorCodigo"), texto(e, "ErrorDes"), texto(e, "totalTransacciones"),
-                                       std::nullopt};
+    TransaccionesServicioSalida salida{texto(e, "ErrorCodigo"), texto(e, "ErrorDes"),
+                                       texto(e, "totalTransacciones"), std::nullopt};
     if (const xmlNode* tx = estructura(e, "transacciones")) {
         salida.transacciones.emplace();
         porCada(tx, "transaccionResulta", [&salida](const xmlNode* x) {

@@ -132,13 +132,15 @@ struct ReversarServicioSalida {
 
 // Note the error text is "ErrorDesc" here, "ErrorDes" elsewhere.
 struct PagarServicioSalida {
-    QString Servicio, TipoLlave, Llave, Moneda, Monto, Referencia, ErrorCodigo, ErrorDesc, FechaPago, Comision;
+    QString Servicio, TipoLlave, Llave, Moneda, Monto, Referencia, ErrorCodigo, ErrorDesc, FechaPago,
+        Comision;
     std::optional<tipoAdicional3> Adicional;
 };
 
 // Servicio2 and Referencia2: elements named "Servicio" or "Referencia" do not fill them.
 struct ReconsultaServicioSalida {
-    QString Servicio2, TipoLlave, Llave, Moneda, Monto, Referencia2, ErrorCodigo, ErrorDesc, FechaPago, Comision;
+    QString Servicio2, TipoLlave, Llave, Moneda, Monto, Referencia2, ErrorCodigo, ErrorDesc, FechaPago,
+        Comision;
     std::optional<tipoAdicional4> Adicional;
     QString Estado;
 };
@@ -160,15 +162,17 @@ public:
                                               const tipoInfoSeguridad& InfoSeguridad, const QString& znqRef);
     ReversarServicioSalida ReversarServicio(const tipoInfoServicio1& InfoServicio,
                                             const tipoInfoSeguridad1& InfoSeguridad);
-    PagarServicioSalida PagarServicio(const tipoInfoServicio2& InfoServicio, const tipoInfoSeguridad2& InfoSeguridad);
+    PagarServicioSalida PagarServicio(const tipoInfoServicio2& InfoServicio,
+                                      const tipoInfoSeguridad2& InfoSeguridad);
     ReconsultaServicioSalida ReconsultaServicio(const QString& Servicio, const QString& Referencia,
                                                 const tipoInfoSeguridad3& InfoSeguridad);
     // The answer element must hold its result (its only child element, or one
     // named Result or Return); otherwise the call fails.
     QString Ping();
     ProcesoGeneralSalida ProcesoGeneral(const tipoSeguridad& Seguridad, const tipoTransaccion& Transaccion);
-    TransaccionesServicioSalida TransaccionesServicio(const QString& CodigoServicio, const QString& Confirmadas,
-                                                      const QString& Fecha, const tipoInfoSeguridad4& InfoSeguridad);
+    TransaccionesServicioSalida TransaccionesServicio(const QString& CodigoServicio,
+                                                      const QString& Confirmadas, const QString& Fecha,
+                                                      const tipoInfoSeguridad4& InfoSeguridad);
 };
 
 } // namespace ZNQws_servicios
