@@ -12,6 +12,8 @@ public:
     bool pregunta(const QString& titulo, const QString& texto) override;
     // There is no log without a window; the window keeps its own.
     void detalle(const QString&) override {}
+    void limpiarDetalle() override {}
+    void aspectoDetalle(Aspecto) override {}
 
     static QMessageBox::Icon icono(Icono icono);
 };

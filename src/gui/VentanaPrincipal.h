@@ -49,6 +49,8 @@ public:
     void aviso(Icono icono, const QString& titulo, const QString& texto) override;
     bool pregunta(const QString& titulo, const QString& texto) override;
     void detalle(const QString& linea) override;
+    void limpiarDetalle() override {}
+    void aspectoDetalle(Aspecto) override {}
 
 public slots:
     void btnCerrarClick();

@@ -23,6 +23,8 @@ public:
     }
     bool pregunta(const QString&, const QString&) override { return false; }
     void detalle(const QString&) override {}
+    void limpiarDetalle() override {}
+    void aspectoDetalle(Aspecto) override {}
 
 private:
     QTextStream& errores_;

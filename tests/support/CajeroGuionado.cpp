@@ -31,3 +31,8 @@ bool CajeroGuionado::pregunta(const QString& titulo, const QString& texto) {
 void CajeroGuionado::detalle(const QString& linea) {
     lineas << linea;
 }
+
+void CajeroGuionado::limpiarDetalle() {
+    lineas.clear();
+    ++limpiezas;
+}

@@ -26,10 +26,15 @@ public:
     void aviso(Icono icono, const QString& titulo, const QString& texto) override;
     bool pregunta(const QString& titulo, const QString& texto) override;
     void detalle(const QString& linea) override;
+    // Clearing the log empties `lineas` too; `limpiezas` counts how often.
+    void limpiarDetalle() override;
+    void aspectoDetalle(Aspecto a) override { aspecto = a; }
 
     std::vector<Aviso> avisos;
     QStringList preguntas;
     QStringList lineas;
+    int limpiezas = 0;
+    Aspecto aspecto = Aspecto::Neutro;
 
 private:
     std::deque<std::pair<QString, bool>> guion_;

@@ -30,17 +30,25 @@ private:
     bool conflictoBloqueo_;
 };
 
+// Every network error says whether the request may have reached the network.
+// When it may have (it went out and no readable answer came back), the network
+// may already have applied a top-up or a payment: whoever moves money must
+// assume it did and never send the same request again on its own.
 class ErrorRed : public ErrorRedIxo {
 public:
     enum class Tipo { Transporte, Descripcion, Estado, Fallo, Respuesta };
-    ErrorRed(Tipo tipo, QString texto, long estadoHttp = 0)
-        : ErrorRedIxo(std::move(texto)), tipo_(tipo), estadoHttp_(estadoHttp) {}
+    enum class Alcance { NoEnviada, PudoLlegar };
+    ErrorRed(Tipo tipo, QString texto, long estadoHttp = 0, Alcance alcance = Alcance::NoEnviada)
+        : ErrorRedIxo(std::move(texto)), tipo_(tipo), estadoHttp_(estadoHttp), alcance_(alcance) {}
     Tipo tipo() const noexcept { return tipo_; }
     long estadoHttp() const noexcept { return estadoHttp_; }
+    Alcance alcance() const noexcept { return alcance_; }
+    bool puedeHaberLlegado() const noexcept { return alcance_ == Alcance::PudoLlegar; }
 
 private:
     Tipo tipo_;
     long estadoHttp_;
+    Alcance alcance_;
 };
 
 // A text that should have been a number or a date and was not.
