@@ -11,7 +11,7 @@
 namespace {
 struct Caja : ModuloDePrueba {
     Terminal t;
-    CajaDiaria caja{d, t, cajero};
+    CajaDiaria caja{d, t};
     Caja(const BaseDePrueba& base, const QString& usuario) : ModuloDePrueba(base) {
         CargarConfiguracionPuertos(d);
         t.UsuarioLogueado = usuario;
@@ -68,7 +68,7 @@ TEST(CajaDiaria, AsientosDeRecargaPagoYReversion) {
     const QString antes = base.sql(QStringLiteral(
         "set heading off; select FECHA_HORA, USUARIO, COMPROBANTE, NOMBRE_VENDEDOR from CAJA_DIARIA where "
         "COMPROBANTE = '0000000A1234';"));
-    ASSERT_TRUE(c.caja.ExisteReciboEnCajaDiaria(QStringLiteral("A1234")));
+    ASSERT_TRUE(c.caja.ExisteReciboEnCajaDiaria(QStringLiteral("A1234"), c.cajero));
     // Another user reverses it: the entry keeps who took the money.
     c.t.UsuarioLogueado = QStringLiteral("jose");
     c.caja.ModificaRegistroEnCajaDiaria(25, QStringLiteral("A1234"), QStringLiteral("Telefono"));
@@ -94,7 +94,7 @@ TEST(CajaDiaria, ReferenciaLargaSigueEnlazadaParaLaReversion) {
     // The whole reference stays readable in the concept.
     EXPECT_TRUE(
         fila(base, QStringLiteral("IMPORTE_EFECTIVO = 100")).endsWith(u"Referencia: 2026121200001234"));
-    ASSERT_TRUE(c.caja.ExisteReciboEnCajaDiaria(larga));
+    ASSERT_TRUE(c.caja.ExisteReciboEnCajaDiaria(larga, c.cajero));
     c.caja.ModificaRegistroEnCajaDiaria(25, larga, QStringLiteral("Telefono"));
     EXPECT_EQ(base.sql(QStringLiteral("set heading off; select IMPORTE_EFECTIVO from CAJA_DIARIA order by "
                                       "IMPORTE_EFECTIVO;"))
@@ -111,7 +111,7 @@ TEST(CajaDiaria, SinUsuarioYSinPagoQueAnular) {
 
     // A top-up entry with the same COMPROBANTE is never taken for a payment.
     c.caja.GuardarMovimientoCajaDiaria(500, QStringLiteral("60001111"), 123456789012);
-    EXPECT_FALSE(c.caja.ExisteReciboEnCajaDiaria(QStringLiteral("123456789012")));
+    EXPECT_FALSE(c.caja.ExisteReciboEnCajaDiaria(QStringLiteral("123456789012"), c.cajero));
     ASSERT_EQ(c.cajero.avisos.size(), 1u);
     EXPECT_EQ(c.cajero.avisos[0].icono, Icono::Error);
     EXPECT_EQ(c.cajero.avisos[0].titulo, u"Registro No Disponible");

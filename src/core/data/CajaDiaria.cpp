@@ -75,10 +75,22 @@ void CajaDiaria::asentar(int codigoMovimiento, Dinero importe, const QString& co
     }
 }
 
-bool CajaDiaria::ExisteReciboEnCajaDiaria(const QString& referencia) {
+QString CajaDiaria::motivoNoAsentable() const {
+    if (terminal_.UsuarioLogueado.trimmed().isEmpty())
+        return QStringLiteral("No hay un usuario del Punto de Ventas en esta sesión; el movimiento no podría "
+                              "registrarse en caja diaria. Cierre el módulo y ábralo desde Punto de Ventas.");
+    const ConjuntoDatos& puertos = datos_.TPuertos;
+    if (!puertos.activo() || puertos.fin() || puertos.valor(QStringLiteral("NRO_CAJA")).isNull())
+        return QStringLiteral("Esta computadora (%1) no tiene su caja configurada en Puertos; el movimiento no "
+                              "podría registrarse en caja diaria. Avise al encargado del sistema.")
+            .arg(GetComputerName());
+    return {};
+}
+
+bool CajaDiaria::ExisteReciboEnCajaDiaria(const QString& referencia, Cajero& cajero) {
     buscarPago(datos_, referencia);
     if (datos_.TCaja_Diaria.valor(QStringLiteral("FECHA_HORA")).isNull()) {
-        cajero_.aviso(
+        cajero.aviso(
             Icono::Error, QStringLiteral("Registro No Disponible"),
             QStringLiteral("El recibo seleccionado no se encuentra en caja diaria, la transacción no "
                            "puede ser realizada."));

@@ -15,13 +15,17 @@ QString ReferenciaCaja(const QString& referencia);
 
 class CajaDiaria {
 public:
-    CajaDiaria(TRDatos& datos, Terminal& terminal, Cajero& cajero)
-        : datos_(datos), terminal_(terminal), cajero_(cajero) {}
+    CajaDiaria(TRDatos& datos, Terminal& terminal) : datos_(datos), terminal_(terminal) {}
+
+    // Empty when an entry can be written now; otherwise why not, for the
+    // cashier: no logged-in user (the entry's key would lack its USUARIO), or
+    // no PUERTOS row of this computer (the till number would be missing).
+    QString motivoNoAsentable() const;
 
     void GuardarMovimientoCajaDiaria(qint64 monto, const QString& telefono, qint64 comprobante);
     void GuardaServPublicosCajaDiaria(int codServicio, const QString& referencia, Dinero monto,
                                       const QString& llave);
-    bool ExisteReciboEnCajaDiaria(const QString& referencia);
+    bool ExisteReciboEnCajaDiaria(const QString& referencia, Cajero& cajero);
     void ModificaRegistroEnCajaDiaria(int codServicio, const QString& referencia, const QString& llave);
 
 private:
@@ -29,5 +33,4 @@ private:
 
     TRDatos& datos_;
     Terminal& terminal_;
-    Cajero& cajero_;
 };
