@@ -1,5 +1,6 @@
 #include "ConjuntoDatos.h"
 
+#include "Escritura.h"
 #include "Sentencia.h"
 #include "Transaccion.h"
 #include "common/Dinero.h"
@@ -301,22 +302,16 @@ void ConjuntoDatos::publicar() {
     for (qsizetype i = 0; i < tabla_.columnas.size(); ++i)
         valores[tabla_.columnas[i]] = buffer_[size_t(i)];
 
-    graba_.iniciarSiHaceFalta();
-    try {
+    {
+        // Nothing of a failed post may stay pending in the write transaction.
+        Escritura escritura(graba_);
         Sentencia s(graba_, agregando ? tabla_.sqlInsert() : tabla_.sqlUpdate());
         const qint64 tocadas = s.ejecutar(valores);
         if (!agregando && tocadas == 0)
             throw ErrorBaseDatos(
                 QStringLiteral("%1: la fila que se modificaba ya no existe en la base de datos")
                     .arg(nombre_));
-        graba_.confirmar();
-    } catch (...) {
-        // Nothing of a failed post may stay pending in the write transaction.
-        try {
-            graba_.revertir();
-        } catch (...) {
-        }
-        throw;
+        escritura.confirmar();
     }
 
     // The posted row stays current, as the operations that wrote it expect.

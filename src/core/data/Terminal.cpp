@@ -1,5 +1,6 @@
 #include "Terminal.h"
 
+#include "Escritura.h"
 #include "TRDatos.h"
 #include "common/ArchivoIni.h"
 
@@ -21,18 +22,9 @@ void CargarConfiguracionPuertos(TRDatos& datos) {
         datos.Query_Graba.setParametro(QStringLiteral("vBUSCAR"), 0);
         datos.Query_Graba.setParametro(QStringLiteral("vCOMPUTADORA"), nombre);
         datos.Query_Graba.setParametro(QStringLiteral("vNRO_CAJA"), 1);
-        // The write transaction stops at every commit; this insert needs it running.
-        datos.TGraba.iniciarSiHaceFalta();
-        try {
-            datos.Query_Graba.ejecutar();
-            datos.TGraba.confirmar();
-        } catch (...) {
-            try {
-                datos.TGraba.revertir();
-            } catch (...) {
-            }
-            throw;
-        }
+        Escritura escritura(datos.TGraba);
+        datos.Query_Graba.ejecutar();
+        escritura.confirmar();
     }
     datos.TPuertos.cerrar();
     datos.TPuertos.setSelect(
