@@ -54,3 +54,18 @@ TEST_F(Transaccion_, EscrituraConfirmaSoloSiSeLePide) {
         EXPECT_EQ(cuantos(*base, usuario), QString::fromLatin1(c.filas));
     }
 }
+
+TEST_F(Transaccion_, CierreConsultaCierraTambienAlFallarLaLectura) {
+    ModuloDePrueba m(*base);
+    Consulta& q = m.d.Query_Lee;
+    try {
+        CierreConsulta cierre(q);
+        q.setSql(QStringLiteral("select NOMBRE from USUARIOS"));
+        q.abrir();
+        ASSERT_TRUE(q.activa());
+        q.campo(QStringLiteral("NO_EXISTE"));
+        FAIL() << "the column does not exist";
+    } catch (const ErrorBaseDatos&) {
+    }
+    EXPECT_FALSE(q.activa());
+}

@@ -60,3 +60,12 @@ QVariant Consulta::campo(const QString& columna) const {
     if (fin_) return {};
     return fila_[size_t(i)];
 }
+
+CierreConsulta::~CierreConsulta() {
+    try {
+        consulta_.cerrar();
+    } catch (...) {
+        // Closing a cursor fails only with the connection; the error that
+        // matters is the one already on its way, or the next statement's.
+    }
+}

@@ -45,3 +45,20 @@ private:
     bool activa_ = false;
     bool fin_ = true;
 };
+
+// Query_Lee and Query_Graba are shared by every operation: whoever opens one
+// leaves it closed, however the scope ends (an error while reading included).
+//
+//     CierreConsulta cierre(datos.Query_Lee);
+//     datos.Query_Lee.setSql(...);
+//     datos.Query_Lee.abrir();
+class CierreConsulta {
+public:
+    explicit CierreConsulta(Consulta& consulta) : consulta_(consulta) {}
+    ~CierreConsulta();
+    CierreConsulta(const CierreConsulta&) = delete;
+    CierreConsulta& operator=(const CierreConsulta&) = delete;
+
+private:
+    Consulta& consulta_;
+};

@@ -31,8 +31,12 @@ TRDatos::~TRDatos() {
         } catch (...) {
         }
     }
-    Query_Lee.cerrar();
-    Query_Graba.cerrar();
+    for (Consulta* q : {&Query_Lee, &Query_Graba}) {
+        try {
+            q->cerrar();
+        } catch (...) {
+        }
+    }
     for (Transaccion* t : {&TGraba, &TLee}) {
         try {
             t->confirmar();

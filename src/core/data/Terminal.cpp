@@ -6,12 +6,15 @@
 
 void CargarConfiguracionPuertos(TRDatos& datos) {
     const QString nombre = GetComputerName();
-    datos.Query_Lee.setSql(QStringList{QStringLiteral("select COUNT(COMPUTADORA) as EXISTE from PUERTOS"),
-                                       QStringLiteral(" where COMPUTADORA = :compu")});
-    datos.Query_Lee.setParametro(QStringLiteral("compu"), nombre);
-    datos.Query_Lee.abrir();
-    const qlonglong existe = datos.Query_Lee.entero(QStringLiteral("EXISTE"));
-    datos.Query_Lee.cerrar();
+    qlonglong existe = 0;
+    {
+        CierreConsulta cierre(datos.Query_Lee);
+        datos.Query_Lee.setSql(QStringList{QStringLiteral("select COUNT(COMPUTADORA) as EXISTE from PUERTOS"),
+                                           QStringLiteral(" where COMPUTADORA = :compu")});
+        datos.Query_Lee.setParametro(QStringLiteral("compu"), nombre);
+        datos.Query_Lee.abrir();
+        existe = datos.Query_Lee.entero(QStringLiteral("EXISTE"));
+    }
     if (existe < 1) {
         datos.Query_Graba.setSql(QStringList{
             QStringLiteral("insert into PUERTOS(TICKET, RECIBO, ORDENAR, BUSCAR, COMPUTADORA, NRO_CAJA)"),
@@ -43,11 +46,11 @@ void cargarVariables(TRDatos& datos, Terminal& terminal) {
 }
 
 void ObtenerVendedor(TRDatos& datos, Terminal& terminal) {
+    CierreConsulta cierre(datos.Query_Lee);
     datos.Query_Lee.setSql(QStringList{QStringLiteral("select NOMBRE, FK_VENDEDOR from USUARIOS"),
                                        QStringLiteral(" where NOMREAL = :usuario_logueado")});
     datos.Query_Lee.setParametro(QStringLiteral("usuario_logueado"), terminal.UsuarioLogueado);
     datos.Query_Lee.abrir();
     terminal.NombreVendedor = datos.Query_Lee.texto(QStringLiteral("NOMBRE"));
     terminal.CodVendedor = int(datos.Query_Lee.entero(QStringLiteral("FK_VENDEDOR")));
-    datos.Query_Lee.cerrar();
 }

@@ -16,17 +16,6 @@ const QString kTituloReimpresion = QStringLiteral("Reimprimir Ticket");
 bool hayFila(const ConjuntoDatos& c) {
     return c.activo() && !c.vacio() && !c.fin();
 }
-
-// Query_Lee is shared by every operation; leave it closed whatever happens.
-struct CierraConsulta {
-    Consulta& consulta;
-    ~CierraConsulta() {
-        try {
-            consulta.cerrar();
-        } catch (...) {
-        }
-    }
-};
 } // namespace
 
 AjustesTicket LeerAjustesTicket(const ConjuntoDatos& TConfig) {
@@ -62,7 +51,7 @@ void btnReimprimirTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& 
     QVariantHash fila;
     {
         Consulta& q = datos.Query_Lee;
-        CierraConsulta cierre{q};
+        CierreConsulta cierre(q);
         q.setSql(QStringLiteral("select * from TRANSACCIONES_RED_IXO where COMPROBANTE = :comprobante"));
         q.setParametro(QStringLiteral("comprobante"),
                        comprobante.isNull() ? QVariant() : QVariant(comprobante.toLongLong()));
