@@ -69,3 +69,20 @@ TEST_F(Transaccion_, CierreConsultaCierraTambienAlFallarLaLectura) {
     }
     EXPECT_FALSE(q.activa());
 }
+
+// A transaction's owner going away undoes its work; only the data module, at the
+// run's end, commits what is still pending.
+TEST_F(Transaccion_, AlDestruirseRevierteSalvoElModuloDeDatos) {
+    {
+        ModuloDePrueba m(*base);
+        {
+            Transaccion propia(QStringLiteral("propia"), m.d.dbPVentas);
+            propia.iniciar();
+            Consulta q(propia);
+            insertar(q, QStringLiteral("huerfana"));
+        }
+        insertar(m.d.Query_Graba, QStringLiteral("pendiente"));
+    }
+    EXPECT_EQ(cuantos(*base, QStringLiteral("huerfana")), u"0");
+    EXPECT_EQ(cuantos(*base, QStringLiteral("pendiente")), u"1");
+}

@@ -21,7 +21,9 @@ inline const QString LlaveUbicacion = QStringLiteral("Ubicacion");
 class TRDatos {
 public:
     TRDatos();
-    // Data sets close, a running transaction is committed, the connection closes.
+    // Data sets close, both transactions are committed if running (the run's
+    // end is the one place that happens without an explicit write), the
+    // connection closes.
     ~TRDatos();
     TRDatos(const TRDatos&) = delete;
     TRDatos& operator=(const TRDatos&) = delete;

@@ -8,7 +8,7 @@ using namespace Firebird;
 Transaccion::~Transaccion() {
     if (!tra_) return;
     try {
-        confirmar();
+        revertir();
     } catch (...) {
         abandonar();
     }

@@ -13,8 +13,9 @@ class Conexion;
 class Transaccion {
 public:
     Transaccion(QString nombre, Conexion& conexion) : nombre_(std::move(nombre)), conexion_(conexion) {}
-    // A transaction still running here is committed: the owner decides when
-    // that is right (process end), so owners end theirs explicitly.
+    // A transaction still running here is rolled back: work is committed only
+    // where someone decided it (the data module commits its own two at process
+    // end, explicitly), never by an owner going away.
     ~Transaccion();
     Transaccion(const Transaccion&) = delete;
     Transaccion& operator=(const Transaccion&) = delete;
