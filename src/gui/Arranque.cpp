@@ -8,6 +8,7 @@
 #include "common/Cajero.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
+#include "sesion/Sesion.h"
 
 #include <QApplication>
 #include <optional>
@@ -42,6 +43,7 @@ int Arranque::ejecutar() {
     // module, which commits what is still open and closes the connection.
     std::optional<TRDatos> datos;
     Terminal terminal;
+    std::optional<Sesion> sesion;
     std::optional<VentanaPrincipal> ventana;
     std::optional<TerminacionOrdenada> terminacion;
     try {
@@ -66,7 +68,8 @@ int Arranque::ejecutar() {
         datos->abrirConjuntos();
         estados_.push_back(Estado::ConjuntosAbiertos);
 
-        ventana.emplace(*datos, terminal, argumentos_, &cajero_);
+        sesion.emplace(*datos, terminal);
+        ventana.emplace(*sesion, argumentos_, &cajero_);
         estados_.push_back(Estado::VentanaCreada);
     } catch (...) {
         ReporteErrores::reportarActual();
@@ -81,6 +84,7 @@ int Arranque::ejecutar() {
     estados_.push_back(Estado::Terminado);
 
     ventana.reset();
+    sesion.reset();
     datos.reset();
     return 0;
 }

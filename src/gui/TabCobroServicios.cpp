@@ -1,11 +1,17 @@
 #include "TabCobroServicios.h"
 
+#include "CajeroPestana.h"
+#include "Guardia.h"
 #include "Logo.h"
 #include "ModeloConjunto.h"
+#include "VistaArbol.h"
+#include "billpay/ListaRecibos.h"
 #include "data/TRDatos.h"
+#include "sesion/Sesion.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 TabCobroServicios::TabCobroServicios(QWidget* parent) : QWidget(parent) {
     ui.setupUi(this);
@@ -27,19 +33,49 @@ TabCobroServicios::TabCobroServicios(QWidget* parent) : QWidget(parent) {
     ui.edLlaveCS->installEventFilter(this);
 }
 
-void TabCobroServicios::conectarDatos(TRDatos& datos) {
-    modelo =
-        new ModeloConjunto(datos.TFiltraServicios,
+TabCobroServicios::~TabCobroServicios() = default;
+
+void TabCobroServicios::conectar(Sesion& sesion, Cajero& dialogos) {
+    sesion_ = &sesion;
+    cajero_ = std::make_unique<CajeroPestana>(*ui.meDetallesCS, dialogos);
+    modelo_ =
+        new ModeloConjunto(sesion.datos().TFiltraServicios,
                            {
                                {QStringLiteral("NOMBRE"), QStringLiteral("A Nombre De"), 140, Qt::AlignLeft},
                                {QStringLiteral("LLAVE"), QStringLiteral("Teléfono"), 80, Qt::AlignHCenter},
                                {QStringLiteral("PERIODO"), QStringLiteral("Periodo"), 60, Qt::AlignHCenter},
                            },
                            this);
-    ui.GFiltraServicios->setModel(modelo);
-    modelo->seguirFilaActual(ui.GFiltraServicios);
-    for (int i = 0; i < modelo->columnas().size(); ++i)
-        ui.GFiltraServicios->setColumnWidth(i, modelo->columnas()[i].ancho);
+    ui.GFiltraServicios->setModel(modelo_);
+    modelo_->seguirFilaActual(ui.GFiltraServicios);
+    for (int i = 0; i < modelo_->columnas().size(); ++i)
+        ui.GFiltraServicios->setColumnWidth(i, modelo_->columnas()[i].ancho);
+}
+
+void TabCobroServicios::alMostrar() {
+    {
+        const QSignalBlocker sinEvento(ui.cmbServicioCS);
+        ui.cmbServicioCS->setCurrentIndex(0);
+    }
+    protegido([&] { ListaRecibos::vaciar(sesion_->datos()); });
+}
+
+PedidoCobro TabCobroServicios::pedido() const {
+    PedidoCobro p;
+    p.operacion = ui.cmbOperacionCS->currentIndex();
+    p.servicio = ui.cmbServicioCS->currentIndex();
+    p.tipoLlave = ui.cmbTipoLlaveCS->currentIndex();
+    p.tipoLlaveTexto = ui.cmbTipoLlaveCS->currentText();
+    p.llave = ui.edLlaveCS->text();
+    return p;
+}
+
+Cajero& TabCobroServicios::cajero() {
+    return *cajero_;
+}
+
+void TabCobroServicios::mostrarRespuesta(const ArbolRespuesta& arbol) {
+    mostrarArbol(*ui.TreeView2, arbol);
 }
 
 bool TabCobroServicios::edLlaveCSKeyDown(int tecla) {

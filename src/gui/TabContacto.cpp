@@ -62,3 +62,11 @@ TabContacto::TabContacto(QWidget* parent) : QWidget(parent) {
 void TabContacto::mostrarOtrasCuentas() {
     ui.lvCuentas->setVisible(true);
 }
+
+void TabContacto::setUsuario(const QString& usuarioRed) {
+    ui.lbUsuario->setText(QStringLiteral("Usuario: ") + usuarioRed);
+}
+
+void TabContacto::setConstruccion(const QString& construccion) {
+    ui.lblConstruccion->setText(QStringLiteral("Construcción ") + construccion);
+}

@@ -13,5 +13,11 @@ public:
     // "Otras Cuentas": the list shows and stays shown until the window closes.
     void mostrarOtrasCuentas();
 
+    // "Usuario: " and the network user of CONFIG.
+    void setUsuario(const QString& usuarioRed);
+    // "Construcción " and the build.
+    void setConstruccion(const QString& construccion);
+
+private:
     Ui::TabContacto ui;
 };

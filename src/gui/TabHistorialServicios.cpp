@@ -1,7 +1,10 @@
 #include "TabHistorialServicios.h"
 
+#include "Guardia.h"
 #include "ModeloConjunto.h"
 #include "data/TRDatos.h"
+#include "print/Impresion.h"
+#include "sesion/Sesion.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -9,17 +12,20 @@
 TabHistorialServicios::TabHistorialServicios(QWidget* parent) : QWidget(parent) {
     ui.setupUi(this);
     ui.cmbFiltraServiciosCS->setCurrentIndex(0);
-    accReimprimeTicket = new QAction(QStringLiteral("Reimprimir Ticket"), ui.gServicios);
-    accReimprimeTicket->setObjectName(QStringLiteral("accReimprimeTicket"));
-    ui.gServicios->addAction(accReimprimeTicket);
+    accReimprimeTicket_ = new QAction(QStringLiteral("Reimprimir Ticket"), ui.gServicios);
+    accReimprimeTicket_->setObjectName(QStringLiteral("accReimprimeTicket"));
+    ui.gServicios->addAction(accReimprimeTicket_);
     ui.gServicios->verticalHeader()->setDefaultSectionSize(22);
     ui.gServicios->verticalHeader()->hide();
+    connect(accReimprimeTicket_, &QAction::triggered, this, &TabHistorialServicios::btnReimprimeTicketClick);
 }
 
-void TabHistorialServicios::conectarDatos(TRDatos& datos) {
+void TabHistorialServicios::conectar(Sesion& sesion, Cajero& dialogos) {
+    sesion_ = &sesion;
+    dialogos_ = &dialogos;
     const Qt::Alignment izq = Qt::AlignLeft, cen = Qt::AlignHCenter;
-    modelo = new ModeloConjunto(
-        datos.TServicios,
+    modelo_ = new ModeloConjunto(
+        sesion.datos().TServicios,
         {
             {QStringLiteral("TipoServicio"), QStringLiteral("Servicio"), 95, izq},
             {QStringLiteral("tipoTransaccion"), QStringLiteral("Transacción"), 90, izq},
@@ -33,8 +39,18 @@ void TabHistorialServicios::conectarDatos(TRDatos& datos) {
             {QStringLiteral("PERIODO"), QStringLiteral("Periodo"), 70, cen},
         },
         this);
-    ui.gServicios->setModel(modelo);
-    modelo->seguirFilaActual(ui.gServicios);
-    for (int i = 0; i < modelo->columnas().size(); ++i)
-        ui.gServicios->setColumnWidth(i, modelo->columnas()[i].ancho);
+    ui.gServicios->setModel(modelo_);
+    modelo_->seguirFilaActual(ui.gServicios);
+    for (int i = 0; i < modelo_->columnas().size(); ++i)
+        ui.gServicios->setColumnWidth(i, modelo_->columnas()[i].ancho);
+}
+
+void TabHistorialServicios::prepararFechas(const QDate& hoy) {
+    ui.dtpDesdeCS->setMaximumDate(hoy);
+    ui.dtpDesdeCS->setDate(hoy);
+    ui.dtpHastaCS->setDate(hoy);
+}
+
+void TabHistorialServicios::btnReimprimeTicketClick() {
+    protegido([&] { ::btnReimprimeTicketClick(sesion_->datos(), sesion_->terminal(), *dialogos_); });
 }

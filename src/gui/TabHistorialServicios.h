@@ -1,22 +1,35 @@
 #pragma once
 // Page "Historial de Servicios": the bill-operation history, a grid over
-// TServicios with its filters.
+// TServicios with its filters, and the reprint of a payment's receipt.
 #include "ui_TabHistorialServicios.h"
 
 #include <QWidget>
 
-class QAction;
+class Cajero;
 class ModeloConjunto;
-class TRDatos;
+class QAction;
+class QDate;
+class Sesion;
 
 class TabHistorialServicios : public QWidget {
     Q_OBJECT
 public:
     explicit TabHistorialServicios(QWidget* parent = nullptr);
 
-    void conectarDatos(TRDatos& datos);
+    void conectar(Sesion& sesion, Cajero& dialogos);
 
+    // The creation step: the history starts with the operations of `hoy`.
+    void prepararFechas(const QDate& hoy);
+
+    QAction* accionReimprimir() const { return accReimprimeTicket_; }
+
+public slots:
+    void btnReimprimeTicketClick();
+
+private:
     Ui::TabHistorialServicios ui;
-    QAction* accReimprimeTicket = nullptr; // the grid's context menu entry
-    ModeloConjunto* modelo = nullptr;
+    QAction* accReimprimeTicket_ = nullptr; // the grid's context menu entry
+    ModeloConjunto* modelo_ = nullptr;
+    Sesion* sesion_ = nullptr;
+    Cajero* dialogos_ = nullptr;
 };

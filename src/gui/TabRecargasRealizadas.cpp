@@ -1,7 +1,11 @@
 #include "TabRecargasRealizadas.h"
 
+#include "Guardia.h"
 #include "ModeloConjunto.h"
 #include "data/TRDatos.h"
+#include "print/Impresion.h"
+#include "sesion/Sesion.h"
+#include "topup/HistorialRecargas.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -10,17 +14,21 @@ TabRecargasRealizadas::TabRecargasRealizadas(QWidget* parent) : QWidget(parent) 
     ui.setupUi(this);
     // The result filter starts with nothing chosen (it then means "Todas").
     ui.cbTransaccion->setCurrentIndex(-1);
-    accReimprimirTicket = new QAction(QStringLiteral("Reimprimir Ticket"), ui.DBGrid1);
-    accReimprimirTicket->setObjectName(QStringLiteral("accReimprimirTicket"));
-    ui.DBGrid1->addAction(accReimprimirTicket);
+    accReimprimirTicket_ = new QAction(QStringLiteral("Reimprimir Ticket"), ui.DBGrid1);
+    accReimprimirTicket_->setObjectName(QStringLiteral("accReimprimirTicket"));
+    ui.DBGrid1->addAction(accReimprimirTicket_);
     ui.DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     ui.DBGrid1->verticalHeader()->hide();
+    connect(accReimprimirTicket_, &QAction::triggered, this,
+            &TabRecargasRealizadas::btnReimprimirTicketClick);
 }
 
-void TabRecargasRealizadas::conectarDatos(TRDatos& datos) {
+void TabRecargasRealizadas::conectar(Sesion& sesion, Cajero& dialogos) {
+    sesion_ = &sesion;
+    dialogos_ = &dialogos;
     const Qt::Alignment izq = Qt::AlignLeft, cen = Qt::AlignHCenter;
-    modelo = new ModeloConjunto(
-        datos.TTransacciones,
+    modelo_ = new ModeloConjunto(
+        sesion.datos().TTransacciones,
         {
             {QStringLiteral("FECHA"), QStringLiteral("Fecha"), 68, izq},
             {QStringLiteral("TIPO_TRANSACCION"), QStringLiteral("Operación"), 75, cen},
@@ -34,8 +42,22 @@ void TabRecargasRealizadas::conectarDatos(TRDatos& datos) {
             {QStringLiteral("ERROR_DESCRIPCION"), QStringLiteral("Mensaje"), 180, cen},
         },
         this);
-    ui.DBGrid1->setModel(modelo);
-    modelo->seguirFilaActual(ui.DBGrid1);
-    for (int i = 0; i < modelo->columnas().size(); ++i)
-        ui.DBGrid1->setColumnWidth(i, modelo->columnas()[i].ancho);
+    ui.DBGrid1->setModel(modelo_);
+    modelo_->seguirFilaActual(ui.DBGrid1);
+    for (int i = 0; i < modelo_->columnas().size(); ++i)
+        ui.DBGrid1->setColumnWidth(i, modelo_->columnas()[i].ancho);
+}
+
+void TabRecargasRealizadas::prepararFechas(const QDate& hoy) {
+    ui.dtpDesde->setMaximumDate(hoy);
+    ui.dtpDesde->setDate(hoy);
+    ui.dtpHasta->setDate(hoy);
+}
+
+void TabRecargasRealizadas::consultar() {
+    protegido([&] { HistorialRecargas::reabrir(sesion_->datos()); });
+}
+
+void TabRecargasRealizadas::btnReimprimirTicketClick() {
+    protegido([&] { ::btnReimprimirTicketClick(sesion_->datos(), sesion_->terminal(), *dialogos_); });
 }

@@ -1,8 +1,9 @@
 #pragma once
 // `redixo-admin check`: the connectivity test a technician runs at a
-// workstation. Connects to the host's database as the module does, reads the
-// service addresses from CONFIG and probes both services with the module's own
-// clients, reporting the precise reason of a failure (which the cashier never sees).
+// workstation. Connects to the host's database as the module does and probes
+// both services through the module's own session (the addresses of CONFIG, the
+// same clients and answer reader), reporting the precise reason of a failure
+// (which the cashier never sees).
 #include <QString>
 #include <QTextStream>
 
@@ -13,10 +14,6 @@ public:
     // One line per service on `salida`; 0 when both answer "Pong", 1 otherwise,
     // 2 when the database or CONFIG cannot be read.
     int ejecutar(QTextStream& salida, QTextStream& errores);
-
-    // One probe: empty when the service at that description address answered
-    // "Pong", otherwise the reason. recargas selects the top-up client.
-    static QString probar(bool recargas, const QString& urlDescripcion);
 
 private:
     QString archivoIni_;

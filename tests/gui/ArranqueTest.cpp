@@ -7,6 +7,7 @@
 #include "VentanaPrincipal.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
+#include "sesion/Sesion.h"
 
 #include <QApplication>
 #include <QDir>
@@ -152,7 +153,7 @@ TEST_F(ArranqueConBase, ConTokenArrancaHastaCerrar) {
             VentanaPrincipal* v = ventanaAbierta();
             ASSERT_NE(v, nullptr);
             visible = v->isVisible();
-            usuarioVisto = v->terminal().UsuarioLogueado;
+            usuarioVisto = v->sesion().terminal().UsuarioLogueado;
             control<QPushButton>(v, "btnCerrar")->click();
         });
         EXPECT_EQ(arranque.ejecutar(), 0);

@@ -4,11 +4,15 @@
 #include "CajeroGuionado.h"
 #include "ModeloConjunto.h"
 #include "ReporteErrores.h"
+#include "TabCobroServicios.h"
+#include "TabHistorialServicios.h"
 #include "TabRealizarRecarga.h"
 #include "TabRecargasRealizadas.h"
 #include "common/ArchivoIni.h"
+#include "common/Reloj.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
+#include "sesion/Sesion.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -58,12 +62,14 @@ protected:
                                               QStringLiteral("KORVANTE"), QStringLiteral("4KXWT7Qa"),
                                               QStringLiteral("Ubicacion"), cajero_));
         datos_->abrirConjuntos();
-        ventana_ = std::make_unique<VentanaPrincipal>(*datos_, terminal_, args, &cajero_);
+        sesion_ = std::make_unique<Sesion>(*datos_, terminal_, &reloj_);
+        ventana_ = std::make_unique<VentanaPrincipal>(*sesion_, args, &cajero_);
     }
     // Errors nobody handles are the cashier's to see: here, the scripted one's.
     void SetUp() override { anterior_ = ReporteErrores::setCajero(&cajero_); }
     void TearDown() override {
         ventana_.reset();
+        sesion_.reset();
         datos_.reset();
         ReporteErrores::setCajero(anterior_);
     }
@@ -76,7 +82,10 @@ protected:
     QString ini_ = dir_.filePath(QStringLiteral("datos.ini"));
     CajeroGuionado cajero_;
     Terminal terminal_;
+    // Not today: the window must take its dates from the session's clock.
+    RelojFijo reloj_{QDateTime(QDate(2026, 3, 15), QTime(9, 0))};
     std::unique_ptr<TRDatos> datos_;
+    std::unique_ptr<Sesion> sesion_;
     std::unique_ptr<VentanaPrincipal> ventana_;
 };
 BaseDePrueba* Ventana::base_ = nullptr;
@@ -146,7 +155,7 @@ TEST_F(Ventana, EstadoInicialRealizarRecarga) {
 TEST_F(Ventana, EstadoInicialHistoriales) {
     abrir();
     ventana_->show();
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj_.hoy();
     for (const char* n : {"dtpDesde", "dtpHasta", "dtpDesdeCS", "dtpHastaCS"}) {
         SCOPED_TRACE(n);
         EXPECT_EQ(c<QDateEdit>(n)->date(), hoy);
@@ -293,6 +302,7 @@ TEST_F(Ventana, CajonDesdeDatosIni) {
         EXPECT_EQ(ArchivoIni::leer(ini_, QStringLiteral("Functions"), QStringLiteral("AbreCajonRedIxo")),
                   k.marcado ? u"N" : u"S");
         ventana_.reset();
+        sesion_.reset();
         datos_.reset();
     }
 }
@@ -316,15 +326,15 @@ TEST_F(Ventana, ErrorDeBaseAlCrearSeReportaYLaVentanaAbre) {
                                           QStringLiteral("KORVANTE"), QStringLiteral("4KXWT7Qa"),
                                           QStringLiteral("Ubicacion"), cajero_));
     datos_->abrirConjuntos();
-    ventana_ = std::make_unique<VentanaPrincipal>(*datos_, terminal_, QStringList{"cajero1", "PVTRAMELOK"},
-                                                  &cajero_);
+    sesion_ = std::make_unique<Sesion>(*datos_, terminal_, &reloj_);
+    ventana_ = std::make_unique<VentanaPrincipal>(*sesion_, QStringList{"cajero1", "PVTRAMELOK"}, &cajero_);
     ASSERT_EQ(cajero_.avisos.size(), 1u);
     EXPECT_EQ(cajero_.avisos[0].icono, Icono::Error);
     EXPECT_TRUE(cajero_.avisos[0].texto.contains(QStringLiteral("PUERTOS bloqueado")))
         << cajero_.avisos[0].texto.toStdString();
     EXPECT_EQ(terminal_.UsuarioLogueado, QStringLiteral("cajero1"));
     EXPECT_TRUE(terminal_.PuertoTicket.isEmpty());
-    EXPECT_NE(c<QDateEdit>("dtpDesde")->date(), QDate::currentDate());
+    EXPECT_NE(c<QDateEdit>("dtpDesde")->date(), reloj_.hoy());
     ventana_->show();
     EXPECT_TRUE(ventana_->isVisible());
     EXPECT_EQ(c<QLabel>("lblConstruccion")->text(), QStringLiteral("Construcción 3"));
@@ -360,21 +370,116 @@ TEST_F(Ventana, CambioDePaginaReconsultaSoloRecargasRealizadas) {
     EXPECT_EQ(QString::number(g->model()->rowCount()), total);
 }
 
-// Log lines go to the detail log of the page in front; messages to the cashier.
-TEST_F(Ventana, CajeroDeLaVentana) {
+// Each working page has its own cashier: log lines go to that page's detail
+// log whichever page is in front, with its three looks; messages and questions
+// go to the window's dialogs.
+TEST_F(Ventana, CadaPaginaTieneSuCajero) {
     abrir();
     ventana_->show();
-    ventana_->detalle(QStringLiteral("línea de recarga"));
-    c<QTabWidget>("pRecargas")->setCurrentIndex(VentanaPrincipal::CobroServicios);
-    ventana_->detalle(QStringLiteral("línea de servicios"));
-    EXPECT_EQ(c<QPlainTextEdit>("meDetalle")->toPlainText(), QStringLiteral("línea de recarga"));
+    c<QTabWidget>("pRecargas")->setCurrentIndex(VentanaPrincipal::Contacto);
+    Cajero& recarga = ventana_->pestanaRecarga()->cajero();
+    Cajero& cobro = ventana_->pestanaCobro()->cajero();
+    recarga.detalle(QStringLiteral("línea de recarga"));
+    cobro.detalle(QStringLiteral("línea de servicios"));
+    auto* meDetalle = c<QPlainTextEdit>("meDetalle");
+    EXPECT_EQ(meDetalle->toPlainText(), QStringLiteral("línea de recarga"));
     EXPECT_EQ(c<QPlainTextEdit>("meDetallesCS")->toPlainText(), QStringLiteral("línea de servicios"));
-    ventana_->aviso(Icono::Advertencia, QStringLiteral("Atención"), QStringLiteral("texto"));
+
+    const struct {
+        Aspecto aspecto;
+        QColor fondo, texto;
+    } aspectos[] = {{Aspecto::Exito, QColor(158, 255, 62), Qt::black},
+                    {Aspecto::Fallo, QColor(255, 62, 62), Qt::white},
+                    {Aspecto::Neutro, Qt::white, Qt::black}};
+    for (const auto& a : aspectos) {
+        recarga.aspectoDetalle(a.aspecto);
+        EXPECT_EQ(meDetalle->palette().color(QPalette::Base), a.fondo);
+        EXPECT_EQ(meDetalle->palette().color(QPalette::Text), a.texto);
+    }
+    recarga.limpiarDetalle();
+    EXPECT_TRUE(meDetalle->toPlainText().isEmpty());
+    EXPECT_FALSE(c<QPlainTextEdit>("meDetallesCS")->toPlainText().isEmpty());
+
+    cobro.aviso(Icono::Advertencia, QStringLiteral("Atención"), QStringLiteral("texto"));
     ASSERT_EQ(cajero_.avisos.size(), 1u);
     EXPECT_EQ(cajero_.avisos[0].titulo, QStringLiteral("Atención"));
     cajero_.responder(QStringLiteral("¿Desea imprimir el comprobante?"), true);
     EXPECT_TRUE(
-        ventana_->pregunta(QStringLiteral("Atención"), QStringLiteral("¿Desea imprimir el comprobante?")));
+        recarga.pregunta(QStringLiteral("Atención"), QStringLiteral("¿Desea imprimir el comprobante?")));
+}
+
+// The pages hand their forms to the workflows as plain values.
+TEST_F(Ventana, LasPaginasEntreganSuFormulario) {
+    abrir();
+    ventana_->show();
+    c<QComboBox>("cbOperacion")->setCurrentIndex(1);
+    c<QComboBox>("cbServicio")->setEditText(QStringLiteral("OTRA"));
+    c<QComboBox>("cbImporte")->setEditText(QStringLiteral("1500"));
+    c<QLineEdit>("edTelefono")->setText(QStringLiteral("88881234"));
+    c<QLineEdit>("edDocumento")->setText(QStringLiteral("77"));
+    const PedidoRecarga r = ventana_->pestanaRecarga()->pedido();
+    EXPECT_EQ(r.operacion, PedidoRecarga::Reconsulta);
+    EXPECT_EQ(r.servicio, -1);
+    EXPECT_EQ(r.importe, QStringLiteral("1500"));
+    EXPECT_EQ(r.telefono, QStringLiteral("88881234"));
+    EXPECT_EQ(r.documento, QStringLiteral("77"));
+    c<QComboBox>("cbServicio")->setCurrentIndex(2);
+    EXPECT_EQ(ventana_->pestanaRecarga()->pedido().servicio, 2);
+
+    ResultadoRecarga res;
+    res.recibo = QStringLiteral("123");
+    res.estado = QStringLiteral("Exitosa");
+    ventana_->pestanaRecarga()->mostrar(res);
+    EXPECT_EQ(c<QLineEdit>("edNumRecibo")->text(), QStringLiteral("123"));
+    EXPECT_EQ(c<QLineEdit>("edEstado")->text(), QStringLiteral("Exitosa"));
+    EXPECT_EQ(c<QLineEdit>("edDocumento")->text(), QStringLiteral("77")); // unset: left as it is
+
+    c<QComboBox>("cmbOperacionCS")->setCurrentIndex(1);
+    c<QComboBox>("cmbServicioCS")->setCurrentIndex(1);
+    c<QLineEdit>("edLlaveCS")->setText(QStringLiteral("1234567"));
+    const PedidoCobro p = ventana_->pestanaCobro()->pedido();
+    EXPECT_EQ(p.operacion, PedidoCobro::Pago);
+    EXPECT_EQ(p.servicio, PedidoCobro::Electricidad);
+    EXPECT_EQ(p.llave, QStringLiteral("1234567"));
+    EXPECT_EQ(p.tipoLlaveTexto, c<QComboBox>("cmbTipoLlaveCS")->currentText());
+}
+
+// An error escaping a page's handler is reported through the general handler
+// and the window goes on.
+TEST_F(Ventana, ErrorEnUnManejadorSeReporta) {
+    abrir();
+    ventana_->show();
+    // A history whose select cannot run: the re-query on bringing the page to the front fails.
+    datos_->TTransacciones.cerrar();
+    datos_->TTransacciones.setSelect(QStringLiteral("select * from NO_EXISTE"));
+    c<QTabWidget>("pRecargas")->setCurrentIndex(VentanaPrincipal::RecargasRealizadas);
+    ASSERT_EQ(cajero_.avisos.size(), 1u);
+    EXPECT_EQ(cajero_.avisos[0].icono, Icono::Error);
+    EXPECT_TRUE(cajero_.avisos[0].texto.contains(QStringLiteral("NO_EXISTE")))
+        << cajero_.avisos[0].texto.toStdString();
+    EXPECT_TRUE(ventana_->isVisible());
+}
+
+// The drawer choice is stored whichever way the box changes.
+TEST_F(Ventana, CajonSeGuardaConTecladoYLectorDePantalla) {
+    abrir("AbreCajonRedIxo=N");
+    ventana_->show();
+    auto* caja = c<QCheckBox>("chAbreCajonRedIxo");
+    const auto guardado = [&] {
+        return ArchivoIni::leer(ini_, QStringLiteral("Functions"), QStringLiteral("AbreCajonRedIxo"));
+    };
+    caja->setFocus();
+    QTest::keyClick(caja, Qt::Key_Space);
+    EXPECT_TRUE(caja->isChecked());
+    EXPECT_EQ(guardado(), QStringLiteral("S"));
+    EXPECT_TRUE(terminal_.abreCajon);
+
+    QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(caja);
+    ASSERT_TRUE(acc && acc->actionInterface());
+    acc->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(caja->isChecked());
+    EXPECT_EQ(guardado(), QStringLiteral("N"));
+    EXPECT_FALSE(terminal_.abreCajon);
 }
 
 TEST_F(Ventana, InicializaFormularioSinEventos) {
@@ -479,7 +584,7 @@ TEST_F(Ventana, ReimprimirTicketDesdeElHistorialDeRecargas) {
     grilla->setCurrentIndex(grilla->model()->index(fila, 0));
     EXPECT_EQ(datos_->TTransacciones.filaActual(), fila);
     ASSERT_EQ(datos_->TTransacciones.entero(QStringLiteral("COMPROBANTE")), 4321);
-    ventana_->pestanaRecargasRealizadas()->accReimprimirTicket->trigger();
+    ventana_->pestanaRecargasRealizadas()->accionReimprimir()->trigger();
     QFile ticket(terminal_.PuertoTicket);
     ASSERT_TRUE(ticket.open(QIODevice::ReadOnly));
     const QByteArray bytes = ticket.readAll();

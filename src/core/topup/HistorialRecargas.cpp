@@ -1,0 +1,7 @@
+#include "HistorialRecargas.h"
+
+#include "data/TRDatos.h"
+
+void HistorialRecargas::reabrir(TRDatos& datos) {
+    datos.TTransacciones.reabrir();
+}

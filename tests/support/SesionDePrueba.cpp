@@ -1,0 +1,15 @@
+#include "SesionDePrueba.h"
+
+SesionDePrueba::SesionDePrueba(const QDateTime& ahora) : reloj(ahora) {
+    base.sql(
+        QStringLiteral("update CONFIG set RED_IXO_URL_CONEXION = '%1', RED_IXO_URL_CONEXION2 = '%2'; commit;")
+            .arg(red.urlRecargas(), red.urlServicios()));
+    modulo = std::make_unique<ModuloDePrueba>(base);
+    terminal.UsuarioLogueado = QStringLiteral("ana");
+    CargarConfiguracionPuertos(datos());
+    cargarVariables(datos(), terminal);
+    terminal.PuertoTicket = base.carpeta() + QStringLiteral("/ticket.prn");
+    sesion = std::make_unique<Sesion>(datos(), terminal, &reloj);
+}
+
+SesionDePrueba::~SesionDePrueba() = default;
