@@ -59,6 +59,20 @@ TEST_F(ConjuntoDatos_, ReglasAlAsignarYPublicar) {
     EXPECT_NE(ultimaTransaccion(*base, QStringLiteral("ID_TRANSACCION")), u"<null>");
 }
 
+TEST_F(ConjuntoDatos_, ImporteEscritoConOtrosSeparadoresNoSeAsigna) {
+    Modulo m(*base);
+    ConjuntoDatos& t = m.d.TTransacciones;
+    t.agregar();
+    try {
+        t.asignar(QStringLiteral("MONTO"), QStringLiteral("1500,50"));
+        FAIL() << "read as 150,050.00";
+    } catch (const ErrorConversion& e) {
+        EXPECT_TRUE(e.texto().contains(QStringLiteral("MONTO"))) << e.texto().toStdString();
+        EXPECT_EQ(e.original(), u"1500,50");
+    }
+    t.cancelar();
+}
+
 TEST_F(ConjuntoDatos_, ColumnasSinAsignarTomanElDefectoDeLaBase) {
     Modulo m(*base);
     ConjuntoDatos& caja = m.d.TCaja_Diaria;

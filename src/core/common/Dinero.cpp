@@ -26,14 +26,28 @@ std::optional<Dinero> Dinero::leer(QStringView texto, const FormatoRegional& f) 
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max() / 100;
     std::int64_t entero = 0;
     int digitosEnteros = 0;
+    // Grouping is either absent or exact: 1 to 3 digits, then groups of three.
+    // A separator anywhere else means the text was written with other
+    // conventions ("1500,50" with "," as decimals), and reading it anyway
+    // would make the amount a hundred times larger.
+    bool agrupado = false;
+    int digitosDelGrupo = 0;
     for (; i < t.size() && t[i] != f.separadorDecimal; ++i) {
         const QChar c = t[i];
-        if (c == f.separadorMiles && digitosEnteros > 0) continue;
+        if (c == f.separadorMiles) {
+            if (digitosDelGrupo == 0 || digitosDelGrupo > 3 || (agrupado && digitosDelGrupo != 3))
+                return std::nullopt;
+            agrupado = true;
+            digitosDelGrupo = 0;
+            continue;
+        }
         if (!c.isDigit() || c.unicode() > '9') return std::nullopt;
         if (entero > kMax / 10) return std::nullopt;
         entero = entero * 10 + (c.unicode() - '0');
         ++digitosEnteros;
+        ++digitosDelGrupo;
     }
+    if (agrupado && digitosDelGrupo != 3) return std::nullopt;
     // Fraction kept to five digits so the fourth can be rounded.
     std::int64_t fraccion = 0;
     int digitosFraccion = 0;

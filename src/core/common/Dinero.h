@@ -19,9 +19,11 @@ public:
     static constexpr Dinero desdeColones(std::int64_t colones) { return Dinero(colones * kEscala); }
     static constexpr Dinero desdeCentimos(std::int64_t centimos) { return Dinero(centimos * 100); }
 
-    // Reads "1234.5", "-1,234.56", " 1500 " (separators of the given format;
-    // thousands separators optional). More than four decimals are rounded half
-    // away from zero. Anything else, the empty text included, gives nothing.
+    // Reads "1234.5", "-1,234.56", " 1500 " (separators of the given format).
+    // Thousands separators are optional but, when present, exact: "1,234,567"
+    // yes, "1,50", "15,00.5", "1,,000" or "1,000," no. More than four decimals
+    // are rounded half away from zero. Anything else, the empty text included,
+    // gives nothing.
     static std::optional<Dinero> leer(QStringView texto,
                                       const FormatoRegional& f = FormatoRegional::actual());
 
