@@ -13,6 +13,12 @@ QString NodoXml::textoDe(const QString& n) const {
     return h ? h->texto : QString();
 }
 
+const NodoXml::Atributo* NodoXml::atributo(const QString& espacio, const QString& n) const {
+    for (const Atributo& a : atributos)
+        if (a.nombre == n && a.espacioNombres == espacio) return &a;
+    return nullptr;
+}
+
 int NodoXml::quitar(const QString& n) {
     int cuenta = 0;
     for (qsizetype i = hijos.size() - 1; i >= 0; --i) {
@@ -81,6 +87,15 @@ QString escapar(const QString& s) {
     return r;
 }
 
+// Blank as XML counts it: spaces, tabs and line ends only.
+bool esBlanco(const QString& s) {
+    for (QChar c : s)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+            c != QLatin1Char('\r'))
+            return false;
+    return true;
+}
+
 } // namespace
 
 QString NodoXml::serializar(int sangria) const {
@@ -109,12 +124,15 @@ NodoXml leerXml(const QByteArray& xml, QString* error) {
             NodoXml n;
             n.nombre = r.name().toString();
             n.espacioNombres = r.namespaceUri().toString();
+            for (const QXmlStreamAttribute& a : r.attributes())
+                n.atributos.append({a.namespaceUri().toString(), a.name().toString(), a.value().toString()});
             pila.append(n);
         } else if (r.isCharacters() && !pila.isEmpty()) {
             pila.last().texto += r.text();
         } else if (r.isEndElement() && !pila.isEmpty()) {
             NodoXml n = pila.takeLast();
-            if (!n.hijos.isEmpty()) n.texto.clear(); // indentation between elements
+            // Indentation between elements goes; other text stays for the strict checks to see.
+            if (!n.hijos.isEmpty() && esBlanco(n.texto)) n.texto.clear();
             if (pila.isEmpty()) {
                 raiz = n;
                 hayRaiz = true;

@@ -1,5 +1,7 @@
 #include "Simulador.h"
 
+#include "ValidadorPeticion.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -117,11 +119,17 @@ RespuestaHttp Simulador::descripcion(const ServicioSoap& s, Atencion& at) {
 RespuestaHttp Simulador::soap(const ServicioSoap& s, const PeticionHttp& p, Atencion& at) {
     QString error;
     const NodoXml env = leerXml(p.cuerpo, &error);
+    const NodoXml* cabecera = nullptr;
     const NodoXml* cuerpo = nullptr;
     if (error.isEmpty()) {
         if (env.nombre != QLatin1String("Envelope") || env.espacioNombres != SoapEnv)
             error = QStringLiteral("el documento no es un sobre SOAP 1.1");
-        else if (!(cuerpo = env.hijo(QStringLiteral("Body"))) || cuerpo->hijos.isEmpty())
+        for (const NodoXml& h : env.hijos) {
+            if (h.espacioNombres != SoapEnv) continue;
+            if (h.nombre == QLatin1String("Header") && !cabecera) cabecera = &h;
+            if (h.nombre == QLatin1String("Body") && !cuerpo) cuerpo = &h;
+        }
+        if (error.isEmpty() && (!cuerpo || cuerpo->hijos.isEmpty()))
             error = QStringLiteral("el sobre no trae cuerpo con una operación");
     }
     if (!error.isEmpty()) {
@@ -130,14 +138,33 @@ RespuestaHttp Simulador::soap(const ServicioSoap& s, const PeticionHttp& p, Aten
     }
     const NodoXml& op = cuerpo->hijos.first();
     at.operacion = op.nombre;
+    const auto avisar = [this](const QString& problemas) {
+        log_ << "  aviso: " << problemas << "\n";
+        log_.flush();
+    };
+
+    // Header entries come before the body: SOAP 1.1 has a fault code of its own for them.
+    if (cabecera) {
+        const QString noEntendida = ValidadorPeticion::cabeceraNoEntendida(*cabecera);
+        if (!noEntendida.isEmpty()) {
+            avisar(noEntendida);
+            if (estado_.estricto())
+                return falloSoap(500, QStringLiteral("SOAP-ENV:MustUnderstand"), noEntendida);
+        }
+    }
 
     QStringList problemas;
     if (!s.operaciones.contains(op.nombre))
         return falloSoap(500, QStringLiteral("SOAP-ENV:Client"),
                          QStringLiteral("operación desconocida en %1: %2").arg(s.interfaz, op.nombre));
+    const ValidadorPeticion validador(esquema(s));
     if (op.espacioNombres != s.espacioNombres)
         problemas << QStringLiteral("la operación %1 está en el espacio de nombres \"%2\" y no en \"%3\"")
                          .arg(op.nombre, op.espacioNombres, s.espacioNombres);
+    else if (const QString contenido = validador.contenido(op); !contenido.isEmpty())
+        problemas << contenido;
+    if (const QString varios = ValidadorPeticion::cuerpoConVariosElementos(*cuerpo); !varios.isEmpty())
+        problemas << varios;
     const QString accionEsperada = QLatin1Char('"') + s.accion(op.nombre) + QLatin1Char('"');
     if (!p.tieneCabecera("SOAPAction"))
         problemas << QStringLiteral("falta la cabecera SOAPAction");
@@ -148,8 +175,7 @@ RespuestaHttp Simulador::soap(const ServicioSoap& s, const PeticionHttp& p, Aten
     if (tipo != "text/xml")
         problemas << QStringLiteral("Content-Type %1, se esperaba text/xml").arg(QString::fromUtf8(tipo));
     if (!problemas.isEmpty()) {
-        log_ << "  aviso: " << problemas.join(QStringLiteral("; ")) << "\n";
-        log_.flush();
+        avisar(problemas.join(QStringLiteral("; ")));
         if (estado_.estricto())
             return falloSoap(500, QStringLiteral("SOAP-ENV:Client"), problemas.join(QStringLiteral("; ")));
     }

@@ -2,17 +2,34 @@
 
 namespace {
 
-// Inputs of every operation, as (name, type) pairs; outputs likewise. Types
-// without the xs: prefix are complex types of the target namespace.
+// How a field is declared. Requests: every field the module's client writes is
+// required, in the target namespace, and never nil, except the item lists of a
+// request (Adicional, Adicionales), which the client writes either with their
+// items or, when it has none, as <X xmlns="" xsi:nil="true"/>: outside the
+// namespace, so they are declared as a choice of both. Answers: any output may
+// be left out or nil, as the network leaves them.
+enum class Forma { Requerido, Salida, Lista, NuloSinCalificar };
+
 struct Parte {
     const char* nombre;
-    const char* tipo;
+    const char* tipo; // "xs:string", or a complex type of the target namespace
+    Forma forma = Forma::Requerido;
 };
 struct Operacion {
     const char* nombre;
     QList<Parte> entradas;
     QList<Parte> salidas;
 };
+struct Tipo {
+    const char* nombre;
+    QList<Parte> campos;
+};
+
+QList<Parte> comoSalidas(QList<Parte> ps) {
+    for (Parte& p : ps)
+        if (p.forma == Forma::Requerido) p.forma = Forma::Salida;
+    return ps;
+}
 
 const QList<Parte> SalidasProcesoGeneral = {
     {"Operacion", "xs:string"},     {"Servicio", "xs:string"},       {"Telefono", "xs:string"},
@@ -95,12 +112,6 @@ QList<Operacion> operacionesPublicos() {
     };
 }
 
-// Complex types: name, then fields; a field named "*X" is a list of X entries.
-struct Tipo {
-    const char* nombre;
-    QList<Parte> campos;
-};
-
 QList<Tipo> tiposRecargas() {
     return {{"tipoSeguridad", {{"Entidad", "xs:string"}, {"Usuario", "xs:string"}, {"Clave", "xs:string"}}},
             {"tipoTransaccion",
@@ -118,7 +129,7 @@ QList<Tipo> tiposRecargas() {
 QList<Tipo> tiposPublicos() {
     const QList<Parte> seguridad = {
         {"Entidad", "xs:string"}, {"Usuario", "xs:string"}, {"Clave", "xs:string"}};
-    const QList<Parte> items = {{"*Item", "tipoItem8"}};
+    const QList<Parte> items = {{"Item", "tipoItem8", Forma::Lista}};
     QList<Tipo> t = {
         {"tipoItem8",
          {{"Nombre", "xs:string"},
@@ -130,12 +141,12 @@ QList<Tipo> tiposPublicos() {
          {{"Servicio", "xs:string"},
           {"TipoLlave", "xs:string"},
           {"Llave", "xs:string"},
-          {"Adicionales", "tipoAdicionales"}}},
+          {"Adicionales", "tipoAdicionales", Forma::NuloSinCalificar}}},
         {"tipoInfoServicio1",
          {{"Llave", "xs:string"},
           {"Servicio", "xs:string"},
           {"Referencia", "xs:string"},
-          {"Adicionales", "tipoAdicionales1"}}},
+          {"Adicionales", "tipoAdicionales1", Forma::NuloSinCalificar}}},
         {"tipoInfoServicio2",
          {{"Servicio", "xs:string"},
           {"TipoLlave", "xs:string"},
@@ -144,7 +155,7 @@ QList<Tipo> tiposPublicos() {
           {"LlavePago", "xs:string"},
           {"TotalPago", "xs:string"},
           {"Referencia", "xs:string"},
-          {"Adicional", "tipoAdicional2"}}},
+          {"Adicional", "tipoAdicional2", Forma::NuloSinCalificar}}},
         {"tipoTransaccion",
          {{"Operacion", "xs:string"},
           {"Servicio", "xs:string"},
@@ -153,35 +164,32 @@ QList<Tipo> tiposPublicos() {
           {"Vendedor", "xs:string"},
           {"Documento", "xs:string"},
           {"Fecha", "xs:string"}}},
-        {"tipoRecibo",
-         {{"LlavePago", "xs:string"},
-          {"Numero", "xs:string"},
-          {"Nombre", "xs:string"},
-          {"Moneda", "xs:string"},
-          {"Monto", "xs:string"},
-          {"Adicional", "tipoAdicional"}}},
-        {"tipoRecibos", {{"*Recibo", "tipoRecibo"}}},
-        {"tipoServicioConsultado",
-         {{"Servicio", "xs:string"},
-          {"TipoLlave", "xs:string"},
-          {"Llave", "xs:string"},
-          {"Identificacion", "xs:string"},
-          {"Nombre", "xs:string"},
-          {"InfoServicioAdicional", "tipoInfoServicioAdicional"},
-          {"Recibos", "tipoRecibos"}}},
-        {"tipoinfoServicios", {{"ServicioConsultado", "tipoServicioConsultado"}}},
-        {"tipotransaccionResulta",
-         {{"recaudador", "xs:string"},
-          {"servicio", "xs:string"},
-          {"fechaHora", "xs:string"},
-          {"llave", "xs:string"},
-          {"factura", "xs:string"},
-          {"referencia", "xs:string"},
-          {"total", "xs:string"},
-          {"comision", "xs:string"},
-          {"estado", "xs:string"},
-          {"periodo", "xs:string"}}},
-        {"tipotransacciones", {{"*transaccionResulta", "tipotransaccionResulta"}}},
+        {"tipoRecibo", comoSalidas({{"LlavePago", "xs:string"},
+                                    {"Numero", "xs:string"},
+                                    {"Nombre", "xs:string"},
+                                    {"Moneda", "xs:string"},
+                                    {"Monto", "xs:string"},
+                                    {"Adicional", "tipoAdicional"}})},
+        {"tipoRecibos", {{"Recibo", "tipoRecibo", Forma::Lista}}},
+        {"tipoServicioConsultado", comoSalidas({{"Servicio", "xs:string"},
+                                                {"TipoLlave", "xs:string"},
+                                                {"Llave", "xs:string"},
+                                                {"Identificacion", "xs:string"},
+                                                {"Nombre", "xs:string"},
+                                                {"InfoServicioAdicional", "tipoInfoServicioAdicional"},
+                                                {"Recibos", "tipoRecibos"}})},
+        {"tipoinfoServicios", comoSalidas({{"ServicioConsultado", "tipoServicioConsultado"}})},
+        {"tipotransaccionResulta", comoSalidas({{"recaudador", "xs:string"},
+                                                {"servicio", "xs:string"},
+                                                {"fechaHora", "xs:string"},
+                                                {"llave", "xs:string"},
+                                                {"factura", "xs:string"},
+                                                {"referencia", "xs:string"},
+                                                {"total", "xs:string"},
+                                                {"comision", "xs:string"},
+                                                {"estado", "xs:string"},
+                                                {"periodo", "xs:string"}})},
+        {"tipotransacciones", {{"transaccionResulta", "tipotransaccionResulta", Forma::Lista}}},
         {"tipoSeguridad", seguridad},
     };
     for (const char* n : {"tipoInfoSeguridad", "tipoInfoSeguridad1", "tipoInfoSeguridad2",
@@ -194,21 +202,59 @@ QList<Tipo> tiposPublicos() {
     return t;
 }
 
-QString tipoXsd(const char* tipo) {
-    const QString t = QString::fromLatin1(tipo);
-    return t.startsWith(QLatin1String("xs:")) ? t : QStringLiteral("tns:") + t;
+Particula particula(const Parte& p) {
+    const QString nombre = QString::fromLatin1(p.nombre), tipo = QString::fromLatin1(p.tipo);
+    switch (p.forma) {
+    case Forma::Requerido:
+        return {{{nombre, tipo}}, 1, 1};
+    case Forma::Salida:
+        return {{{nombre, tipo, true, true}}, 0, 1};
+    case Forma::Lista:
+        return {{{nombre, tipo}}, 0, -1};
+    case Forma::NuloSinCalificar:
+        return {{{nombre, tipo}, {nombre, tipo, false, true}}, 1, 1};
+    }
+    return {};
 }
 
-QString campos(const QList<Parte>& ps) {
+Secuencia secuencia(const QList<Parte>& ps) {
+    Secuencia s;
+    for (const Parte& p : ps)
+        s.append(particula(p));
+    return s;
+}
+
+QString tipoXsd(const QString& tipo) {
+    return tipo.startsWith(QLatin1String("xs:")) ? tipo : QStringLiteral("tns:") + tipo;
+}
+
+QString ocurrencias(const Particula& p) {
     QString s;
-    for (const Parte& p : ps) {
-        QString nombre = QString::fromLatin1(p.nombre);
-        const bool lista = nombre.startsWith(QLatin1Char('*'));
-        if (lista) nombre.remove(0, 1);
-        s += QStringLiteral("          <xs:element name=\"%1\" type=\"%2\"%3/>\n")
-                 .arg(nombre, tipoXsd(p.tipo),
-                      lista ? QStringLiteral(" minOccurs=\"0\" maxOccurs=\"unbounded\"")
-                            : QStringLiteral(" minOccurs=\"0\" nillable=\"true\""));
+    if (p.minimo != 1) s += QStringLiteral(" minOccurs=\"%1\"").arg(p.minimo);
+    if (p.maximo != 1)
+        s += QStringLiteral(" maxOccurs=\"%1\"")
+                 .arg(p.maximo < 0 ? QStringLiteral("unbounded") : QString::number(p.maximo));
+    return s;
+}
+
+QString elementoXsd(const ElementoEsquema& e, const QString& ocurrencias) {
+    return QStringLiteral("<xs:element name=\"%1\" type=\"%2\"%3%4%5/>\n")
+        .arg(e.nombre, tipoXsd(e.tipo), e.calificado ? QString() : QStringLiteral(" form=\"unqualified\""),
+             e.anulable ? QStringLiteral(" nillable=\"true\"") : QString(), ocurrencias);
+}
+
+QString campos(const QList<Parte>& ps, int sangria) {
+    const QString pad(sangria, QLatin1Char(' '));
+    QString s;
+    for (const Particula& p : secuencia(ps)) {
+        if (p.opciones.size() == 1) {
+            s += pad + elementoXsd(p.opciones.first(), ocurrencias(p));
+            continue;
+        }
+        s += pad + QStringLiteral("<xs:choice%1>\n").arg(ocurrencias(p));
+        for (const ElementoEsquema& e : p.opciones)
+            s += pad + QStringLiteral("  ") + elementoXsd(e, QString());
+        s += pad + QStringLiteral("</xs:choice>\n");
     }
     return s;
 }
@@ -239,6 +285,17 @@ ServicioSoap servicioPublicos(const QString& proveedor) {
     return s;
 }
 
+EsquemaServicio esquema(const ServicioSoap& s) {
+    const bool recargas = s.ruta == QLatin1String("/recargas");
+    EsquemaServicio e;
+    e.espacioNombres = s.espacioNombres;
+    for (const Tipo& t : recargas ? tiposRecargas() : tiposPublicos())
+        e.tipos.insert(QString::fromLatin1(t.nombre), secuencia(t.campos));
+    for (const Operacion& o : recargas ? operacionesRecargas() : operacionesPublicos())
+        e.entradas.insert(QString::fromLatin1(o.nombre), secuencia(o.entradas));
+    return e;
+}
+
 QString wsdl(const ServicioSoap& s, const QString& base, VarianteWsdl v) {
     const bool recargas = s.ruta == QLatin1String("/recargas");
     const QList<Operacion> ops = recargas ? operacionesRecargas() : operacionesPublicos();
@@ -256,24 +313,20 @@ QString wsdl(const ServicioSoap& s, const QString& base, VarianteWsdl v) {
         x += QStringLiteral(
                  "      <xs:complexType name=\"%1\">\n        <xs:sequence>\n%2        </xs:sequence>\n"
                  "      </xs:complexType>\n")
-                 .arg(QString::fromLatin1(t.nombre), campos(t.campos));
+                 .arg(QString::fromLatin1(t.nombre), campos(t.campos, 10));
     for (const Operacion& o : ops) {
         const QString n = QString::fromLatin1(o.nombre);
         // The answer element of Ping is "Pong", as the network names it.
         const QString respuesta =
             n == QLatin1String("Ping") ? QStringLiteral("Pong") : n + QStringLiteral("Response");
-        x +=
-            QStringLiteral(
-                "      <xs:element name=\"%1\">\n        <xs:complexType>\n          <xs:sequence>\n%2"
-                "          </xs:sequence>\n        </xs:complexType>\n      </xs:element>\n")
-                .arg(
-                    n,
-                    campos(o.entradas).replace(QLatin1String("          <"), QLatin1String("            <")));
         x += QStringLiteral(
                  "      <xs:element name=\"%1\">\n        <xs:complexType>\n          <xs:sequence>\n%2"
                  "          </xs:sequence>\n        </xs:complexType>\n      </xs:element>\n")
-                 .arg(respuesta, campos(o.salidas).replace(QLatin1String("          <"),
-                                                           QLatin1String("            <")));
+                 .arg(n, campos(o.entradas, 12));
+        x += QStringLiteral(
+                 "      <xs:element name=\"%1\">\n        <xs:complexType>\n          <xs:sequence>\n%2"
+                 "          </xs:sequence>\n        </xs:complexType>\n      </xs:element>\n")
+                 .arg(respuesta, campos(comoSalidas(o.salidas), 12));
     }
     x += QStringLiteral("    </xs:schema>\n  </types>\n");
     for (const Operacion& o : ops) {

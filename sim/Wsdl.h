@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,31 @@ struct ServicioSoap {
 
 ServicioSoap servicioRecargas(const QString& proveedor);
 ServicioSoap servicioPublicos(const QString& proveedor);
+
+// The schema of a description, as the strict checks read it: the same tables
+// the WSDL text is written from, so what is published is what is enforced.
+struct ElementoEsquema {
+    QString nombre;
+    QString tipo;           // "xs:string", or a complex type of the target namespace
+    bool calificado = true; // in the target namespace; false: in no namespace
+    bool anulable = false;  // may come as xsi:nil="true"
+};
+
+// One place of a sequence: one element, or the alternatives of a choice.
+struct Particula {
+    QList<ElementoEsquema> opciones;
+    int minimo = 1;
+    int maximo = 1; // -1: unbounded
+};
+using Secuencia = QList<Particula>;
+
+struct EsquemaServicio {
+    QString espacioNombres;
+    QHash<QString, Secuencia> tipos;    // complex types by name
+    QHash<QString, Secuencia> entradas; // content of each operation's request element
+};
+
+EsquemaServicio esquema(const ServicioSoap& s);
 
 enum class VarianteWsdl { Normal, DosServicios, DosPuertos, SinDireccion, SinAccion };
 

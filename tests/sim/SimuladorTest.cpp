@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <curl/curl.h>
@@ -81,6 +84,23 @@ QString seguridad(const QString& elemento, const QString& clave = QStringLiteral
         .arg(elemento, clave);
 }
 
+// A request the module's client sends, as its golden file holds it.
+QByteArray dorado(const QString& nombre) {
+    QFile f(QStringLiteral(REDIXO_FIXTURES_DIR "/net/") + nombre);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre.toStdString();
+    return f.readAll();
+}
+
+// A request to one operation of either interface, with the action of its description.
+Respuesta enviar(Http& http, const SimuladorRed& red, const QString& interfaz, const QString& operacion,
+                 const QByteArray& cuerpo) {
+    const QString ruta = interfaz == QLatin1String("IxoIntegraKORVANTE") ? QStringLiteral("/recargas")
+                                                                         : QStringLiteral("/servicios");
+    return http.pedir(red.base() + ruta, cuerpo,
+                      {"Content-Type: text/xml",
+                       "SOAPAction: \"urn:" + interfaz.toUtf8() + "#" + operacion.toUtf8() + "\""});
+}
+
 // Texts of every element of that local name, in document order.
 QStringList textos(const QByteArray& xml, const QString& nombre) {
     QStringList r;
@@ -142,7 +162,7 @@ protected:
             QStringLiteral("servicios"), QStringLiteral("PagarServicio"),
             QStringLiteral("<InfoServicio><Servicio>25</Servicio><TipoLlave>7</TipoLlave><Llave>%1</Llave>"
                            "<Identificador/><LlavePago>%2</LlavePago><TotalPago>%3</TotalPago><Referencia/>"
-                           "</InfoServicio>")
+                           "<Adicional xmlns=\"\" xsi:nil=\"true\"/></InfoServicio>")
                     .arg(llave, llavePago, total) +
                 seguridad(QStringLiteral("InfoSeguridad")));
     }
@@ -150,7 +170,7 @@ protected:
         return soap(
             QStringLiteral("servicios"), QStringLiteral("ReversarServicio"),
             QStringLiteral("<InfoServicio><Llave>%1</Llave><Servicio>25</Servicio><Referencia>%2</Referencia>"
-                           "</InfoServicio>")
+                           "<Adicionales xmlns=\"\" xsi:nil=\"true\"/></InfoServicio>")
                     .arg(llave, referencia) +
                 seguridad(QStringLiteral("InfoSeguridad")));
     }
@@ -317,6 +337,192 @@ TEST_F(Simulador, RechazaLoQueNoEsDelServicio) {
         EXPECT_EQ(r.estado, 500);
         EXPECT_EQ(texto(r.cuerpo, "faultcode"), "SOAP-ENV:Client");
     }
+}
+
+// What a server generated from the description refuses, each written into one
+// of the module's own requests; the fault names the problem and the element.
+TEST(SimuladorEstricto, RechazaLoQueLaDescripcionNoDeclara) {
+    SimuladorRed red(QStringLiteral(REDIXO_FIXTURES_DIR "/net/red.json"));
+    Http http;
+    const QByteArray recarga = dorado(QStringLiteral("IxoIntegraKORVANTE_ProcesoGeneral.xml"));
+    const QByteArray consulta = dorado(QStringLiteral("ZARAROZUDAVOD_ConsultarServicio.xml"));
+    const QByteArray pago = dorado(QStringLiteral("ZARAROZUDAVOD_PagarServicio.xml"));
+    const auto cambiar = [](QByteArray b, const QByteArray& de, const QByteArray& a) {
+        EXPECT_TRUE(b.contains(de)) << de.toStdString();
+        return b.replace(de, a);
+    };
+    const QByteArray cabecera = "<SOAP-ENV:Header><t:Traza xmlns:t=\"urn:traza\" SOAP-ENV:mustUnderstand=";
+    const struct {
+        const char* caso;
+        const char* operacion;
+        QByteArray cuerpo;
+        const char* codigo;
+        QStringList dice; // the fault string holds each
+    } casos[] = {
+        {"falta un campo",
+         "ProcesoGeneral",
+         cambiar(recarga, "<Latitud/>", ""),
+         "SOAP-ENV:Client",
+         {"falta el elemento Latitud", "ProcesoGeneral/Transaccion"}},
+        {"elemento de más",
+         "ProcesoGeneral",
+         cambiar(recarga, "<Longitud/>", "<Longitud/><Propina>5</Propina>"),
+         "SOAP-ENV:Client",
+         {"elemento desconocido Propina", "ProcesoGeneral/Transaccion"}},
+        {"orden cambiado",
+         "ProcesoGeneral",
+         cambiar(recarga, "<Servicio>1</Servicio><Telefono>88881234</Telefono>",
+                 "<Telefono>88881234</Telefono><Servicio>1</Servicio>"),
+         "SOAP-ENV:Client",
+         {"fuera de orden", "Telefono llega antes de Servicio"}},
+        {"campo repetido",
+         "ProcesoGeneral",
+         cambiar(recarga, "<Monto>1000</Monto>", "<Monto>1000</Monto><Monto>1000</Monto>"),
+         "SOAP-ENV:Client",
+         {"elemento repetido Monto"}},
+        {"campo sin espacio de nombres",
+         "ProcesoGeneral",
+         cambiar(recarga, "<Telefono>", "<Telefono xmlns=\"\">"),
+         "SOAP-ENV:Client",
+         {"Telefono", "sin espacio de nombres", "se esperaba \"http://ws.redixo.cr/IXO-KORVANTE/\""}},
+        {"campo en un espacio ajeno",
+         "ProcesoGeneral",
+         cambiar(recarga, "<Seguridad>", "<Seguridad xmlns=\"urn:otra-red\">"),
+         "SOAP-ENV:Client",
+         {"Seguridad", "\"urn:otra-red\""}},
+        // The nil list the client writes outside the namespace, written inside it.
+        {"nulo en el espacio de nombres",
+         "ConsultarServicio",
+         cambiar(consulta, "<Adicionales xmlns=\"\" xsi:nil=\"true\"/>", "<Adicionales xsi:nil=\"true\"/>"),
+         "SOAP-ENV:Client",
+         {"Adicionales", "nulo va sin espacio de nombres"}},
+        {"texto nulo",
+         "ProcesoGeneral",
+         cambiar(recarga, "<Latitud/>", "<Latitud xsi:nil=\"true\"/>"),
+         "SOAP-ENV:Client",
+         {"Latitud no admite xsi:nil"}},
+        {"atributo no declarado",
+         "ProcesoGeneral",
+         cambiar(recarga, "<Monto>", "<Monto moneda=\"CRC\">"),
+         "SOAP-ENV:Client",
+         {"atributo desconocido moneda", "Monto"}},
+        {"falta un campo de un item",
+         "PagarServicio",
+         cambiar(pago, "<Formato/>", ""),
+         "SOAP-ENV:Client",
+         {"falta el elemento Formato", "PagarServicio/InfoServicio/Adicional/Item"}},
+        {"segunda operación en el cuerpo",
+         "ProcesoGeneral",
+         cambiar(recarga, "</SOAP-ENV:Body>",
+                 "<Ping xmlns=\"http://ws.redixo.cr/IXO-KORVANTE/\"/></SOAP-ENV:Body>"),
+         "SOAP-ENV:Client",
+         {"2 elementos", "ProcesoGeneral, Ping"}},
+        {"cabecera que exige entenderse",
+         "ProcesoGeneral",
+         cambiar(recarga, "<SOAP-ENV:Body>", cabecera + "\"1\">x</t:Traza></SOAP-ENV:Header><SOAP-ENV:Body>"),
+         "SOAP-ENV:MustUnderstand",
+         {"cabecera Traza", "mustUnderstand"}},
+        {"mustUnderstand true",
+         "ProcesoGeneral",
+         cambiar(recarga, "<SOAP-ENV:Body>",
+                 cabecera + "\"true\">x</t:Traza></SOAP-ENV:Header><SOAP-ENV:Body>"),
+         "SOAP-ENV:MustUnderstand",
+         {"cabecera Traza", "mustUnderstand"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString interfaz = QLatin1String(c.operacion) == QLatin1String("ProcesoGeneral")
+                                     ? QStringLiteral("IxoIntegraKORVANTE")
+                                     : QStringLiteral("ZARAROZUDAVOD");
+        const Respuesta r = enviar(http, red, interfaz, QLatin1String(c.operacion), c.cuerpo);
+        EXPECT_EQ(r.estado, 500);
+        EXPECT_EQ(texto(r.cuerpo, "faultcode"), c.codigo);
+        const QString dice = texto(r.cuerpo, "faultstring");
+        for (const QString& d : c.dice)
+            EXPECT_TRUE(dice.contains(d)) << dice.toStdString() << "\n  should say: " << d.toStdString();
+    }
+    // Nothing reached the network's books: the top-up was never made.
+    EXPECT_EQ(texto(enviar(http, red, QStringLiteral("IxoIntegraKORVANTE"), QStringLiteral("ProcesoGeneral"),
+                           cambiar(recarga, "<Operacion>Recarga</Operacion>", "<Operacion>Saldo</Operacion>"))
+                        .cuerpo,
+                    "Saldo"),
+              "50000.00");
+}
+
+// The module's own requests, byte for byte as its client writes them, for
+// every operation of both descriptions; and header entries that need not be
+// understood.
+TEST(SimuladorEstricto, AceptaLasPeticionesDelModulo) {
+    SimuladorRed red(QStringLiteral(REDIXO_FIXTURES_DIR "/net/red.json"));
+    Http http;
+    struct Peticion {
+        QString interfaz, operacion;
+        QByteArray cuerpo;
+    };
+    QList<Peticion> peticiones;
+    const QDir dir(QStringLiteral(REDIXO_FIXTURES_DIR "/net"));
+    for (const QString& f : dir.entryList({QStringLiteral("*_*.xml")}, QDir::Files, QDir::Name)) {
+        const QStringList partes = QFileInfo(f).completeBaseName().split(QLatin1Char('_'));
+        peticiones.append({partes[0], partes[1], dorado(f)});
+    }
+    // No golden file holds these two; written as the client writes every request.
+    const QString seguridad =
+        QStringLiteral("<Entidad>1001</Entidad><Usuario>cajero</Usuario><Clave>ñandú€</Clave>");
+    peticiones.append({QStringLiteral("ZARAROZUDAVOD"), QStringLiteral("TransaccionesServicio"),
+                       sobre(QStringLiteral("TransaccionesServicio"), NsServicios,
+                             QStringLiteral("<CodigoServicio>25</CodigoServicio><Confirmadas>1</Confirmadas>"
+                                            "<Fecha>05/03/2014</Fecha><InfoSeguridad>%1</InfoSeguridad>")
+                                 .arg(seguridad))});
+    peticiones.append(
+        {QStringLiteral("ZARAROZUDAVOD"), QStringLiteral("ProcesoGeneral"),
+         sobre(QStringLiteral("ProcesoGeneral"), NsServicios,
+               QStringLiteral("<Seguridad>%1</Seguridad><Transaccion><Operacion>Saldo</Operacion>"
+                              "<Servicio>1</Servicio><Telefono/><Monto>0</Monto><Vendedor/>"
+                              "<Documento>0</Documento><Fecha>05/03/2014</Fecha></Transaccion>")
+                   .arg(seguridad))});
+    const QByteArray recarga = dorado(QStringLiteral("IxoIntegraKORVANTE_ProcesoGeneral.xml"));
+    for (const QByteArray& entrada :
+         {QByteArray("<t:Traza xmlns:t=\"urn:traza\" SOAP-ENV:mustUnderstand=\"0\">x</t:Traza>"),
+          QByteArray("<t:Traza xmlns:t=\"urn:traza\" SOAP-ENV:mustUnderstand=\"1\" "
+                     "SOAP-ENV:actor=\"urn:otro-nodo\">x</t:Traza>")})
+        peticiones.append(
+            {QStringLiteral("IxoIntegraKORVANTE"), QStringLiteral("ProcesoGeneral"),
+             QByteArray(recarga).replace("<SOAP-ENV:Body>", "<SOAP-ENV:Header>" + entrada +
+                                                                "</SOAP-ENV:Header><SOAP-ENV:Body>")});
+
+    QSet<QString> cubiertas;
+    for (const Peticion& p : peticiones) {
+        SCOPED_TRACE((p.interfaz + QLatin1Char('#') + p.operacion).toStdString());
+        const Respuesta r = enviar(http, red, p.interfaz, p.operacion, p.cuerpo);
+        EXPECT_EQ(r.estado, 200) << texto(r.cuerpo, "faultstring").toStdString();
+        if (p.operacion != QLatin1String("Ping")) {
+            EXPECT_EQ(texto(r.cuerpo, "ErrorCodigo"), "00");
+        }
+        cubiertas << p.interfaz + QLatin1Char('#') + p.operacion;
+    }
+    EXPECT_EQ(cubiertas.size(), 2 + 7) << "every operation of both descriptions";
+}
+
+// Not strict: the same problems only go to the log, and the request is served.
+TEST(SimuladorEstricto, SinEstrictoSoloAnota) {
+    QTemporaryDir dir;
+    QFile datos(dir.filePath(QStringLiteral("red.json")));
+    ASSERT_TRUE(datos.open(QIODevice::WriteOnly));
+    datos.write(R"({"estricto": false})");
+    datos.close();
+    SimuladorRed red(datos.fileName());
+    Http http;
+    const QByteArray cuerpo =
+        dorado(QStringLiteral("IxoIntegraKORVANTE_ProcesoGeneral.xml"))
+            .replace("<Latitud/>", "")
+            .replace("<SOAP-ENV:Body>", "<SOAP-ENV:Header><t:Traza xmlns:t=\"urn:traza\" "
+                                        "SOAP-ENV:mustUnderstand=\"1\"/></SOAP-ENV:Header><SOAP-ENV:Body>");
+    const Respuesta r =
+        enviar(http, red, QStringLiteral("IxoIntegraKORVANTE"), QStringLiteral("ProcesoGeneral"), cuerpo);
+    EXPECT_EQ(r.estado, 200);
+    EXPECT_EQ(texto(r.cuerpo, "ErrorCodigo"), "00");
+    EXPECT_TRUE(red.registro().contains(QStringLiteral("aviso: falta el elemento Latitud")));
+    EXPECT_TRUE(red.registro().contains(QStringLiteral("aviso: la cabecera Traza")));
 }
 
 TEST_F(Simulador, FallasInyectadas) {
