@@ -52,5 +52,8 @@ void TabHistorialServicios::prepararFechas(const QDate& hoy) {
 }
 
 void TabHistorialServicios::btnReimprimeTicketClick() {
-    protegido([&] { ::btnReimprimeTicketClick(sesion_->datos(), sesion_->terminal(), *dialogos_); });
+    protegido([&] {
+        ::btnReimprimeTicketClick(sesion_->datos(), sesion_->terminal(), *dialogos_,
+                                  sesion_->reloj().ahora());
+    });
 }

@@ -103,21 +103,22 @@ TEST_F(Reimpresion, HistorialVacioOFilaQueYaNoEstaAvisaYNoImprime) {
     EXPECT_EQ(puerto(), QByteArray("ANTERIOR\r\n"));
 }
 
-// Bill receipts carry the printing moment in line 6; every other byte is the golden file's.
+// Bill receipts carry the printing moment in line 6, the one they are given;
+// every other byte is the golden file's.
 TEST_F(Reimpresion, PagosYReversionesSalenConSuRecibo) {
     const struct {
         const char* llave;
         const char* golden;
     } casos[] = {{"tel-pago", "telefono_pago.bin"}, {"ele-rev", "electricidad_reversion.bin"}};
-    const QRegularExpression ahora(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}  \\d\\d:\\d\\d:\\d\\d\r\n$"));
+    const QDateTime momento(QDate(2026, 12, 31), QTime(23, 59, 58));
     for (const auto& c : casos) {
         SCOPED_TRACE(c.llave);
         ASSERT_TRUE(irA(datos.TServicios, QStringLiteral("LLAVE"), QString::fromLatin1(c.llave)));
-        btnReimprimeTicketClick(datos, terminal, cajero);
+        btnReimprimeTicketClick(datos, terminal, cajero, momento);
         auto impreso = lineasDe(puerto());
         auto esperado = lineasDe(golden(c.golden));
         ASSERT_EQ(impreso.size(), esperado.size());
-        EXPECT_TRUE(ahora.match(QString::fromLatin1(impreso[5])).hasMatch()) << visible(impreso[5]);
+        EXPECT_EQ(impreso[5], QByteArray("31/12/2026  23:59:58\r\n")) << visible(impreso[5]);
         impreso[5] = esperado[5];
         EXPECT_TRUE(mismosBytes(impreso.join(), esperado.join()));
     }
@@ -129,7 +130,7 @@ TEST_F(Reimpresion, ConsultasNoTienenTicket) {
         SCOPED_TRACE(llave);
         ASSERT_TRUE(irA(datos.TServicios, QStringLiteral("LLAVE"), QString::fromLatin1(llave)));
         const auto antes = cajero.avisos.size();
-        btnReimprimeTicketClick(datos, terminal, cajero);
+        btnReimprimeTicketClick(datos, terminal, cajero, QDateTime());
         ASSERT_EQ(cajero.avisos.size(), antes + 1);
         EXPECT_EQ(cajero.avisos.back().icono, Icono::Error);
         EXPECT_EQ(cajero.avisos.back().titulo, QStringLiteral("Ticket no disponible."));
@@ -143,7 +144,7 @@ TEST_F(Reimpresion, ConsultasNoTienenTicket) {
     datos.TServicios.setSelect(datos.TServicios.tabla().sqlSelect() + QStringLiteral(" WHERE 1 = 0"));
     datos.TServicios.reabrir();
     const auto antes = cajero.avisos.size();
-    btnReimprimeTicketClick(datos, terminal, cajero);
+    btnReimprimeTicketClick(datos, terminal, cajero, QDateTime());
     EXPECT_EQ(cajero.avisos.size(), antes);
     EXPECT_EQ(puerto(), QByteArray("ANTERIOR\r\n"));
 }

@@ -72,33 +72,35 @@ void btnReimprimirTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& 
         LeerAjustesTicket(datos.TConfig));
 }
 
-void EmitirTicketTelefonoCS(TRDatos& datos, const Terminal& terminal, bool reversion) {
+void EmitirTicketTelefonoCS(TRDatos& datos, const Terminal& terminal, bool reversion,
+                            const QDateTime& momento) {
     ImprimirTicketTelefono(terminal.PuertoTicket, FilaActual(datos.TServicios),
-                           LeerAjustesTicket(datos.TConfig).entidad, reversion, QDateTime::currentDateTime());
+                           LeerAjustesTicket(datos.TConfig).entidad, reversion, momento);
 }
 
-void EmitirTicketElectiricidadCS(TRDatos& datos, const Terminal& terminal, bool reversion) {
+void EmitirTicketElectiricidadCS(TRDatos& datos, const Terminal& terminal, bool reversion,
+                                 const QDateTime& momento) {
     ImprimirTicketElectricidad(terminal.PuertoTicket, FilaActual(datos.TServicios),
-                               LeerAjustesTicket(datos.TConfig).entidad, reversion,
-                               QDateTime::currentDateTime());
+                               LeerAjustesTicket(datos.TConfig).entidad, reversion, momento);
 }
 
-void btnReimprimeTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& cajero) {
+void btnReimprimeTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& cajero,
+                             const QDateTime& momento) {
     const FilaTicket fila = FilaActual(datos.TServicios);
     switch (TicketDeFila(fila(QStringLiteral("COD_SERVICIO")), fila(QStringLiteral("TIPO_TRANSACCION")))) {
     case TicketServicio::Ninguno:
         return;
     case TicketServicio::Telefono:
-        EmitirTicketTelefonoCS(datos, terminal, false);
+        EmitirTicketTelefonoCS(datos, terminal, false, momento);
         return;
     case TicketServicio::TelefonoReversion:
-        EmitirTicketTelefonoCS(datos, terminal, true);
+        EmitirTicketTelefonoCS(datos, terminal, true, momento);
         return;
     case TicketServicio::Electricidad:
-        EmitirTicketElectiricidadCS(datos, terminal, false);
+        EmitirTicketElectiricidadCS(datos, terminal, false, momento);
         return;
     case TicketServicio::ElectricidadReversion:
-        EmitirTicketElectiricidadCS(datos, terminal, true);
+        EmitirTicketElectiricidadCS(datos, terminal, true, momento);
         return;
     case TicketServicio::NoDisponible:
         cajero.aviso(

@@ -8,6 +8,7 @@
 #include "FilaTicket.h"
 
 class Cajero;
+class QDateTime;
 class ConjuntoDatos;
 class TRDatos;
 struct Terminal;
@@ -22,12 +23,16 @@ FilaTicket FilaActual(const ConjuntoDatos& conjunto);
 // a row that is no longer there is told to the cashier; nothing is printed.
 void btnReimprimirTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& cajero);
 
-// The bill receipts of TServicios's current row, printed at this moment.
-void EmitirTicketTelefonoCS(TRDatos& datos, const Terminal& terminal, bool reversion);
-void EmitirTicketElectiricidadCS(TRDatos& datos, const Terminal& terminal, bool reversion);
+// The bill receipts of TServicios's current row, printed at `momento` (the
+// session's clock: the receipt says when it was printed).
+void EmitirTicketTelefonoCS(TRDatos& datos, const Terminal& terminal, bool reversion,
+                            const QDateTime& momento);
+void EmitirTicketElectiricidadCS(TRDatos& datos, const Terminal& terminal, bool reversion,
+                                 const QDateTime& momento);
 // "Reimprimir Ticket" of the services history: payments and reversals get
 // their receipt; anything else gets a message; no row, nothing.
-void btnReimprimeTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& cajero);
+void btnReimprimeTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& cajero,
+                             const QDateTime& momento);
 
 // The drawer pulse for CONFIG.MODELO_EPSON on the terminal's port.
 void AbreCajon(TRDatos& datos, const Terminal& terminal);
