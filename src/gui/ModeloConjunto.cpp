@@ -6,6 +6,7 @@
 #include "common/Dinero.h"
 #include "common/FormatoRegional.h"
 #include "data/ConjuntoDatos.h"
+#include "data/MarcaTiempo.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -69,7 +70,9 @@ QString ModeloConjunto::textoCelda(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
     const FormatoRegional& f = FormatoRegional::actual();
     if (v.metaType() == QMetaType::fromType<Dinero>()) return v.value<Dinero>().formatear(f);
-    if (v.metaType() == QMetaType::fromType<QDateTime>()) return f.fechaHora(v.toDateTime());
+    if (v.metaType() == QMetaType::fromType<QDateTime>() ||
+        v.metaType() == QMetaType::fromType<MarcaTiempo>())
+        return f.fechaHora(v.toDateTime());
     if (v.metaType() == QMetaType::fromType<QDate>()) return f.fecha(v.toDate());
     if (v.metaType() == QMetaType::fromType<QTime>()) return f.hora(v.toTime());
     return v.toString();

@@ -2,6 +2,7 @@
 #include "CajeroGuionado.h"
 #include "common/Dinero.h"
 #include "common/Errores.h"
+#include "data/MarcaTiempo.h"
 #include "data/TRDatos.h"
 
 #include <QDateTime>
@@ -92,6 +93,33 @@ TEST_F(ConjuntoDatos_, ColumnasSinAsignarTomanElDefectoDeLaBase) {
     const QDateTime sello = caja.valor(QStringLiteral("FECHA_HORA")).toDateTime();
     EXPECT_GE(sello, antes);
     EXPECT_EQ(caja.texto(QStringLiteral("CONCEPTO")), u"Prueba ñ");
+}
+
+// FECHA_HORA is half of the ledger's key and the server keeps it to 1/10,000 s:
+// an edit must find its row by the stamp as stored, not by the nearest millisecond.
+TEST_F(ConjuntoDatos_, MarcaDeTiempoCompletaComoClave) {
+    base->sql(QStringLiteral(
+        "insert into CAJA_DIARIA(FECHA_HORA, USUARIO, COMPROBANTE) values('2024-03-01 10:00:00.1230', "
+        "'diez', "
+        "'VECINA'); insert into CAJA_DIARIA(FECHA_HORA, USUARIO, COMPROBANTE) values('2024-03-01 "
+        "10:00:00.1234', 'diez', 'ESTA'); commit;"));
+    Modulo m(*base);
+    ConjuntoDatos& caja = m.d.TCaja_Diaria;
+    caja.cerrar();
+    caja.setSelect(QStringLiteral("select * from CAJA_DIARIA where COMPROBANTE = 'ESTA'"));
+    caja.abrir();
+    ASSERT_FALSE(caja.fin());
+    const QVariant sello = caja.valor(QStringLiteral("FECHA_HORA"));
+    EXPECT_EQ(sello.value<MarcaTiempo>().texto().toStdString(), "2024-03-01 10:00:00.1234");
+    EXPECT_EQ(sello.toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(10, 0, 0, 123)));
+    caja.editar();
+    caja.asignar(QStringLiteral("TURNO"), 7);
+    caja.publicar();
+    EXPECT_EQ(base->sql(QStringLiteral("set heading off; select FECHA_HORA, COMPROBANTE, TURNO from "
+                                       "CAJA_DIARIA where USUARIO = 'diez' order by FECHA_HORA;"))
+                  .simplified()
+                  .toStdString(),
+              "2024-03-01 10:00:00.1230 VECINA 1 2024-03-01 10:00:00.1234 ESTA 7");
 }
 
 TEST_F(ConjuntoDatos_, Windows1252ByteAByteEnLaBase) {

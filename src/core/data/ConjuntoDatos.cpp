@@ -1,6 +1,7 @@
 #include "ConjuntoDatos.h"
 
 #include "Escritura.h"
+#include "MarcaTiempo.h"
 #include "Sentencia.h"
 #include "Transaccion.h"
 #include "common/Dinero.h"
@@ -214,9 +215,17 @@ QVariant ConjuntoDatos::normalizar(const ColumnaTabla& c, const QVariant& v) con
         }
         return n;
     }
-    case TipoColumna::FechaHora:
-        if (v.userType() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
-        return v.toDateTime();
+    case TipoColumna::FechaHora: {
+        // Kept as MarcaTiempo, as read, so a key written back is the key read.
+        if (v.userType() == qMetaTypeId<MarcaTiempo>()) return v;
+        const MarcaTiempo m = v.userType() == QMetaType::QDate ? MarcaTiempo(v.toDate(), 0)
+                                                               : MarcaTiempo::desde(v.toDateTime());
+        if (m.esNula())
+            throw ErrorConversion(
+                QStringLiteral("'%1' no es una fecha y hora válida para %2").arg(v.toString(), c.nombre),
+                v.toString());
+        return QVariant::fromValue(m);
+    }
     case TipoColumna::Fecha:
         return v.toDate();
     case TipoColumna::Hora:

@@ -17,7 +17,8 @@
 //    when there is none).
 //
 // Values are QVariant: QString for text (and text blobs), qlonglong for integers,
-// Dinero for decimals, QDateTime for timestamps, QDate for dates, null for NULL.
+// Dinero for decimals, MarcaTiempo for timestamps (toDateTime() works on it),
+// QDate for dates, null for NULL.
 #include "Esquema.h"
 
 #include <QObject>

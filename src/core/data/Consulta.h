@@ -32,6 +32,7 @@ public:
     void siguiente();
 
     // Current row by column name (case-insensitive); NULL is a null QVariant.
+    // Types as a data set's: Dinero for decimals, MarcaTiempo for timestamps.
     QVariant campo(const QString& columna) const;
     QString texto(const QString& columna) const { return campo(columna).toString(); }
     qlonglong entero(const QString& columna) const { return campo(columna).toLongLong(); }

@@ -1,6 +1,7 @@
 #include "Sentencia.h"
 
 #include "Conexion.h"
+#include "MarcaTiempo.h"
 #include "Transaccion.h"
 #include "common/Dinero.h"
 #include "common/Texto1252.h"
@@ -117,6 +118,7 @@ QString Sentencia::convertirParametros(const QString& sql, QStringList* nombres)
 }
 
 Sentencia::Sentencia(Transaccion& transaccion, const QString& sql) : transaccion_(transaccion) {
+    MarcaTiempo::registrarConversiones();
     if (!transaccion.activa())
         throw ErrorBaseDatos(QStringLiteral("La transacción %1 no está activa").arg(transaccion.nombre()));
     const QByteArray texto = aWin1252(convertirParametros(sql, &nombresParametros_));
@@ -177,7 +179,7 @@ Sentencia::Entrada Sentencia::construirEntrada(const QVariantHash& parametros) {
                 b->setType(st, i, SQL_INT64);
                 b->setLength(st, i, sizeof(std::int64_t));
                 b->setScale(st, i, -4);
-            } else if (v.userType() == QMetaType::QDateTime) {
+            } else if (v.userType() == QMetaType::QDateTime || v.userType() == qMetaTypeId<MarcaTiempo>()) {
                 b->setType(st, i, SQL_TIMESTAMP);
                 b->setLength(st, i, sizeof(ISC_TIMESTAMP));
             } else if (v.userType() == QMetaType::QDate) {
@@ -221,13 +223,20 @@ Sentencia::Entrada Sentencia::construirEntrada(const QVariantHash& parametros) {
                 break;
             }
             case SQL_TIMESTAMP: {
-                const QDateTime dt = v.toDateTime();
+                // A MarcaTiempo goes back exactly as it was read; a QDateTime
+                // carries milliseconds only.
+                const MarcaTiempo m = v.userType() == qMetaTypeId<MarcaTiempo>()
+                                          ? v.value<MarcaTiempo>()
+                                          : MarcaTiempo::desde(v.toDateTime());
+                if (m.esNula())
+                    throw ErrorConversion(QStringLiteral("'%1' no es una fecha y hora válida para el "
+                                                         "parámetro :%2")
+                                              .arg(v.toString(), nombresParametros_.value(int(i))),
+                                          v.toString());
                 ISC_TIMESTAMP ts;
                 ts.timestamp_date = fb::util()->encodeDate(
-                    unsigned(dt.date().year()), unsigned(dt.date().month()), unsigned(dt.date().day()));
-                ts.timestamp_time =
-                    fb::util()->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
-                                           unsigned(dt.time().second()), unsigned(dt.time().msec()) * 10);
+                    unsigned(m.fecha().year()), unsigned(m.fecha().month()), unsigned(m.fecha().day()));
+                ts.timestamp_time = ISC_TIME(m.fraccion());
                 std::memcpy(dato, &ts, sizeof ts);
                 break;
             }
@@ -362,7 +371,7 @@ QVariant Sentencia::leerColumna(unsigned i, const unsigned char* buffer) {
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, dato, sizeof ts);
-        return QDateTime(fechaDe(ts.timestamp_date), horaDe(ts.timestamp_time));
+        return QVariant::fromValue(MarcaTiempo(fechaDe(ts.timestamp_date), ts.timestamp_time));
     }
     case SQL_TYPE_DATE: {
         ISC_DATE d;

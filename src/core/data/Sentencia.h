@@ -3,6 +3,8 @@
 // markers, so ":name" is turned into "?" (outside literals and comments) and the
 // values are bound by name; a name may stand more than once. Values are typed
 // by what the caller passes, and the server converts them to the column's type.
+// TIMESTAMP columns are read as MarcaTiempo (the server's 1/10,000 s kept) and a
+// MarcaTiempo parameter is written back exactly.
 #include "Esquema.h"
 
 #include <QString>
