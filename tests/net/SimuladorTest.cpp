@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace ZNQws_servicios;
@@ -52,6 +54,24 @@ ErrorRed::Tipo tipoDeFallo(const std::function<void()>& llamada) {
     }
     ADD_FAILURE() << "the call did not fail";
     return ErrorRed::Tipo::Transporte;
+}
+
+// The error a call raised; fails the test when it raised none.
+std::optional<ErrorRed> errorDe(const std::function<void()>& llamada) {
+    try {
+        llamada();
+    } catch (const ErrorRed& e) {
+        return e;
+    }
+    ADD_FAILURE() << "the call did not fail";
+    return std::nullopt;
+}
+
+int contarPosts(const QJsonArray& log) {
+    int posts = 0;
+    for (const auto& p : log)
+        posts += p.toObject()["metodo"].toString() == "POST";
+    return posts;
 }
 
 class Simulador : public ::testing::Test {
@@ -148,27 +168,35 @@ TEST_F(Simulador, LaDescripcionSeCargaUnaVezYOtraAlCambiarLaDireccion) {
 }
 
 TEST_F(Simulador, CadaFalloEsUnErrorRed) {
+    constexpr bool pudoLlegar = true, noEnviada = false;
     const struct {
         const char* falla;
         ErrorRed::Tipo tipo;
+        bool alcance;
     } casos[] = {
-        {"nombre=http500", ErrorRed::Tipo::Fallo},
-        {"nombre=fallo-soap", ErrorRed::Tipo::Fallo},
-        {"nombre=http-estado", ErrorRed::Tipo::Estado},
-        {"nombre=http-estado&codigo=302", ErrorRed::Tipo::Estado},
-        {"nombre=http-estado&codigo=404", ErrorRed::Tipo::Estado},
-        {"nombre=html", ErrorRed::Tipo::Respuesta},
-        {"nombre=texto-plano", ErrorRed::Tipo::Respuesta},
-        {"nombre=xml-malo", ErrorRed::Tipo::Respuesta},
-        {"nombre=vacio", ErrorRed::Tipo::Respuesta},
-        {"nombre=cortar", ErrorRed::Tipo::Transporte},
-        {"nombre=wsdl-malo&op=wsdl", ErrorRed::Tipo::Descripcion},
-        {"nombre=wsdl-dos-servicios&op=wsdl", ErrorRed::Tipo::Descripcion},
-        {"nombre=wsdl-dos-puertos&op=wsdl", ErrorRed::Tipo::Descripcion},
-        {"nombre=wsdl-sin-direccion&op=wsdl", ErrorRed::Tipo::Descripcion},
-        {"nombre=http-estado&codigo=404&op=wsdl", ErrorRed::Tipo::Descripcion},
+        {"nombre=http500", ErrorRed::Tipo::Fallo, pudoLlegar},
+        {"nombre=fallo-soap", ErrorRed::Tipo::Fallo, pudoLlegar},
+        {"nombre=http-estado", ErrorRed::Tipo::Estado, pudoLlegar},
+        {"nombre=http-estado&codigo=302", ErrorRed::Tipo::Estado, pudoLlegar},
+        {"nombre=http-estado&codigo=404", ErrorRed::Tipo::Estado, pudoLlegar},
+        // A 500 without a SOAP fault is not an answer.
+        {"nombre=http-estado&codigo=500", ErrorRed::Tipo::Estado, pudoLlegar},
+        {"nombre=html", ErrorRed::Tipo::Respuesta, pudoLlegar},
+        {"nombre=texto-plano", ErrorRed::Tipo::Respuesta, pudoLlegar},
+        {"nombre=xml-malo", ErrorRed::Tipo::Respuesta, pudoLlegar},
+        {"nombre=vacio", ErrorRed::Tipo::Respuesta, pudoLlegar},
+        // On the connection the description came over: libcurl would send the
+        // request again on a new one, and is not let to.
+        {"nombre=cortar", ErrorRed::Tipo::Transporte, pudoLlegar},
+        {"nombre=wsdl-malo&op=wsdl", ErrorRed::Tipo::Descripcion, noEnviada},
+        {"nombre=wsdl-dos-servicios&op=wsdl", ErrorRed::Tipo::Descripcion, noEnviada},
+        {"nombre=wsdl-dos-puertos&op=wsdl", ErrorRed::Tipo::Descripcion, noEnviada},
+        {"nombre=wsdl-sin-direccion&op=wsdl", ErrorRed::Tipo::Descripcion, noEnviada},
+        {"nombre=http-estado&codigo=404&op=wsdl", ErrorRed::Tipo::Descripcion, noEnviada},
+        // Twice: libcurl sends a GET again when a kept-alive connection was cut.
+        {"nombre=cortar&op=wsdl&veces=2", ErrorRed::Tipo::Transporte, noEnviada},
         // Without an action the strict network refuses the request with a fault.
-        {"nombre=wsdl-sin-accion&op=wsdl", ErrorRed::Tipo::Fallo},
+        {"nombre=wsdl-sin-accion&op=wsdl", ErrorRed::Tipo::Fallo, pudoLlegar},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.falla);
@@ -178,19 +206,63 @@ TEST_F(Simulador, CadaFalloEsUnErrorRed) {
         const QByteArray consulta(c.falla);
         falla(red, consulta + (consulta.contains("&op=") ? "" : "&op=ProcesoGeneral") + "&servicio=recargas");
         recargas.setDireccionDescripcion(red.urlRecargas());
-        EXPECT_EQ(tipoDeFallo([&] {
-                      recargas.ProcesoGeneral({"1001", "cajero", kClave}, transaccion());
-                  }),
-                  c.tipo);
+        const auto e = errorDe([&] { recargas.ProcesoGeneral({"1001", "cajero", kClave}, transaccion()); });
         falla(red, "nombre=ninguna");
-        int posts = 0;
-        for (const auto& p : red.peticiones())
-            posts += p.toObject()["metodo"].toString() == "POST";
-        EXPECT_LE(posts, 1) << "a request is never sent twice";
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->tipo(), c.tipo) << e->texto().toStdString();
+        EXPECT_EQ(e->puedeHaberLlegado(), c.alcance) << e->texto().toStdString();
+        const int posts = contarPosts(red.peticiones());
+        EXPECT_EQ(posts, c.alcance == pudoLlegar ? 1 : 0) << "a request is never sent twice";
         if (c.tipo != ErrorRed::Tipo::Fallo) {
             EXPECT_EQ(lector.valornodo("anterior"), "dato") << "no answer was captured";
         }
     }
+}
+
+// The case that cost a shop money: the network applies the top-up and answers
+// late. The cashier must not be told it was not sent.
+TEST_F(Simulador, UnaRecargaQueRespondeTardePudoLlegar) {
+    recargas.setSegundosInactividad(1);
+    falla(red, "nombre=lento&ms=3000&op=ProcesoGeneral&servicio=recargas");
+    const auto e = errorDe([&] { recargas.ProcesoGeneral({"1001", "cajero", kClave}, transaccion()); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->tipo(), ErrorRed::Tipo::Transporte);
+    EXPECT_TRUE(e->puedeHaberLlegado()) << e->texto().toStdString();
+    const QJsonObject enviada = red.ultima(QStringLiteral("ProcesoGeneral"));
+    EXPECT_TRUE(enviada["cuerpo"].toString().contains("<Telefono>88881234</Telefono>"))
+        << red.registro().toStdString();
+
+    auto reconsulta = transaccion();
+    reconsulta.Operacion = QStringLiteral("Reconsulta");
+    const auto r = recargas.ProcesoGeneral({"1001", "cajero", kClave}, reconsulta);
+    EXPECT_EQ(r.ErrorCodigo, "00") << "the network knows the voucher: the top-up was applied";
+    EXPECT_EQ(r.RecargaEstado, "2");
+    EXPECT_EQ(contarPosts(red.peticiones()), 2) << "the top-up itself was not sent again";
+}
+
+// A network that is not there never got anything, whether the description
+// or the request was what could not go.
+TEST(SimuladorAusente, NadaSeEnvia) {
+    Recargas recargas;
+    QString descripcion;
+    {
+        SimuladorRed red{QStringLiteral(REDIXO_FIXTURES_DIR "/net/red.json")};
+        descripcion = red.urlRecargas();
+        recargas.setDireccionDescripcion(descripcion);
+        recargas.Ping();
+    }
+    const auto transaccion = ZNQws_recargas::tipoTransaccion{
+        "Recarga", "1", "88881234", "1000", "ANA", "15", "05/03/2014", "", ""};
+    auto e = errorDe([&] { recargas.ProcesoGeneral({"1001", "cajero", kClave}, transaccion); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->tipo(), ErrorRed::Tipo::Transporte);
+    EXPECT_FALSE(e->puedeHaberLlegado()) << e->texto().toStdString();
+
+    recargas.setDireccionDescripcion(descripcion);
+    e = errorDe([&] { recargas.Ping(); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->tipo(), ErrorRed::Tipo::Transporte);
+    EXPECT_FALSE(e->puedeHaberLlegado()) << e->texto().toStdString();
 }
 
 TEST_F(Simulador, UnaDescripcionConDosServiciosHaceFallarCadaLlamada) {
@@ -293,6 +365,10 @@ TEST_F(Simulador, PruebaDeConexion) {
     // The top-up client through the same check: its Ping needs no result.
     CajeroGuionado cajero;
     EXPECT_TRUE(RespondePong([&] { recargas.Ping(); }, lector, cajero));
+    // Whatever the probe throws stays inside it.
+    CajeroGuionado otro;
+    EXPECT_FALSE(RespondePong([] { throw 42; }, lector, otro));
+    EXPECT_EQ(otro.avisos.size(), 1u);
 }
 
 // The provider's address is part of both interfaces' namespaces; a network whose

@@ -1,7 +1,5 @@
 #include "ConexionRedIxo.h"
 
-#include <exception>
-
 QString MensajeRevisarConexion() {
     return QStringLiteral(
         "Revise su conexión a internet y vuelva a intentarlo, \r\nen caso de que su internet "
@@ -14,8 +12,9 @@ bool RespondePong(const std::function<void()>& ping, const LectorRespuestas& lec
     try {
         ping();
         respondio = true;
-    } catch (const std::exception&) {
-        // Why it failed does not matter to the cashier: the message is the same.
+    } catch (...) {
+        // Why it failed does not matter to the cashier: the message is the same,
+        // and nothing of a failed probe may escape it.
     }
     // Exactly "Pong": the prefix of the body element and of Pong count, spaces too.
     if (respondio && lector.valornodo(QStringLiteral("SOAP-ENV:Body")) == QLatin1String("Pong")) {

@@ -13,8 +13,8 @@ public:
         QString espacioNombres; // the input body's namespace; empty: the interface's own
     };
 
-    // Raises ErrorRed (Descripcion) unless the document is a WSDL with exactly
-    // one service holding exactly one port with a SOAP address.
+    // Raises ErrorRed (Descripcion, NoEnviada) unless the document is a WSDL
+    // with exactly one service holding exactly one port with a SOAP address.
     static DescripcionServicio leer(QByteArrayView wsdl);
 
     const QString& servicio() const { return servicio_; }

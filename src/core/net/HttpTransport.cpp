@@ -45,8 +45,20 @@ size_t HttpTransport::alEscribir(char* datos, size_t tam, size_t n, void* yo) {
     return total;
 }
 
-int HttpTransport::alProgresar(void* yo, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int HttpTransport::alProgresar(void* yo, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     auto* self = static_cast<HttpTransport*>(yo);
+    // Silence is timed only once a request is on its way; connecting has its
+    // own limit. libcurl calls this at least once a second, even when idle.
+    if (self->envios_ > 0) {
+        const auto ahora = std::chrono::steady_clock::now();
+        if (dlnow + ulnow != self->movido_) {
+            self->movido_ = dlnow + ulnow;
+            self->ultimoMovimiento_ = ahora;
+        } else if (ahora - self->ultimoMovimiento_ >= self->inactividad_) {
+            self->callada_ = true;
+            return 1;
+        }
+    }
     if (!self->progreso_) return 0;
     try {
         self->progreso_();
@@ -59,15 +71,18 @@ int HttpTransport::alProgresar(void* yo, curl_off_t, curl_off_t, curl_off_t, cur
 }
 
 int HttpTransport::antesDeEnviar(void* yo, char*, char*, int, int) {
+    // Called on the connection the request is about to be written to, after
+    // any TLS handshake: from here on the network may get the request.
     // When a kept-alive connection dies after the request went out, libcurl
     // quietly sends it again on a new one. The server may well have acted on
     // the first copy, and a top-up or a payment must never go twice: the
     // exchange fails instead, and the operation's re-query finds out.
     auto* self = static_cast<HttpTransport*>(yo);
-    if (++self->envios_ > 1) {
+    if (++self->envios_ > 1 && self->metodo_ == Metodo::Post) {
         self->reenvio_ = true;
         return CURL_PREREQFUNC_ABORT;
     }
+    self->ultimoMovimiento_ = std::chrono::steady_clock::now();
     return CURL_PREREQFUNC_OK;
 }
 
@@ -77,10 +92,14 @@ CURLcode HttpTransport::ejecutar(Metodo metodo, const QByteArray& url, bool veri
     // A reset keeps the open connections; only the options start afresh.
     curl_easy_reset(c);
     respuesta = {};
+    respuesta.emisorVerificado = verificarEmisor;
     enCurso_ = &respuesta;
+    metodo_ = metodo;
     excedido_ = false;
     envios_ = 0;
     reenvio_ = false;
+    callada_ = false;
+    movido_ = -1;
     errorProgreso_ = nullptr;
     errorCurl_[0] = '\0';
 
@@ -89,7 +108,6 @@ CURLcode HttpTransport::ejecutar(Metodo metodo, const QByteArray& url, bool veri
     curl_easy_setopt(c, CURLOPT_USERAGENT, kAgente);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kSegundosConexion);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, kSegundosIntercambio);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorCurl_);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &HttpTransport::alEscribir);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
@@ -99,6 +117,8 @@ CURLcode HttpTransport::ejecutar(Metodo metodo, const QByteArray& url, bool veri
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, verificarEmisor ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, &sinFechas);
+    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, &HttpTransport::antesDeEnviar);
+    curl_easy_setopt(c, CURLOPT_PREREQDATA, this);
 
     CurlLista cabeceras;
     auto agregar = [&cabeceras](const QByteArray& linea) {
@@ -111,7 +131,9 @@ CURLcode HttpTransport::ejecutar(Metodo metodo, const QByteArray& url, bool veri
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // A description asked for over https never falls back to clear text.
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR,
+                         url.toLower().startsWith("https:") ? "https" : "http,https");
         agregar("Accept: */*");
     } else {
         curl_easy_setopt(c, CURLOPT_POST, 1L);
@@ -120,8 +142,6 @@ CURLcode HttpTransport::ejecutar(Metodo metodo, const QByteArray& url, bool veri
         agregar("SOAPAction: \"" + accion + '"');
         agregar("Content-Type: text/xml");
         agregar("Expect:"); // no 100-continue round trip for a few KiB
-        curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, &HttpTransport::antesDeEnviar);
-        curl_easy_setopt(c, CURLOPT_PREREQDATA, this);
     }
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabeceras.get());
 
@@ -129,7 +149,10 @@ CURLcode HttpTransport::ejecutar(Metodo metodo, const QByteArray& url, bool veri
     enCurso_ = nullptr;
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-    if (errorProgreso_) std::rethrow_exception(std::exchange(errorProgreso_, nullptr));
+    if (errorProgreso_) interrumpido(url);
+    char* efectiva = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &efectiva) == CURLE_OK && efectiva)
+        respuesta.urlEfectiva = QString::fromUtf8(efectiva);
     if (codigo == CURLE_OK) {
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &respuesta.estado);
         char* tipo = nullptr;
@@ -139,19 +162,51 @@ CURLcode HttpTransport::ejecutar(Metodo metodo, const QByteArray& url, bool veri
     return codigo;
 }
 
+void HttpTransport::interrumpido(const QByteArray& url) {
+    const std::exception_ptr error = std::exchange(errorProgreso_, nullptr);
+    // Before the request went out the hook's own error is the whole story.
+    // After, the caller must above all learn that the network may have it.
+    if (metodo_ != Metodo::Post || envios_ == 0) std::rethrow_exception(error);
+    QString motivo;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ErrorRedIxo& e) {
+        motivo = e.texto();
+    } catch (const std::exception& e) {
+        motivo = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        motivo = QStringLiteral("error desconocido");
+    }
+    throw ErrorRed(ErrorRed::Tipo::Transporte,
+                   QStringLiteral("La petición a %1 se interrumpió después de enviarse: %2")
+                       .arg(QString::fromUtf8(url), motivo),
+                   0, ErrorRed::Alcance::PudoLlegar);
+}
+
 void HttpTransport::fallarTransporte(CURLcode codigo, const QString& url) const {
+    // A description GET carries nothing the network acts on.
+    const auto alcance =
+        metodo_ == Metodo::Post && envios_ > 0 ? ErrorRed::Alcance::PudoLlegar : ErrorRed::Alcance::NoEnviada;
     if (excedido_)
         throw ErrorRed(
             ErrorRed::Tipo::Transporte,
-            QStringLiteral("La respuesta de %1 excede el máximo de %2 bytes").arg(url).arg(kMaximoRespuesta));
+            QStringLiteral("La respuesta de %1 excede el máximo de %2 bytes").arg(url).arg(kMaximoRespuesta),
+            0, alcance);
     if (reenvio_)
         throw ErrorRed(
             ErrorRed::Tipo::Transporte,
-            QStringLiteral("%1 cerró la conexión sin responder; la petición no se envía de nuevo").arg(url));
+            QStringLiteral("%1 cerró la conexión sin responder; la petición no se envía de nuevo").arg(url),
+            0, alcance);
+    if (callada_)
+        throw ErrorRed(ErrorRed::Tipo::Transporte,
+                       QStringLiteral("%1 no respondió en %2 segundos")
+                           .arg(url)
+                           .arg(std::chrono::duration_cast<std::chrono::seconds>(inactividad_).count()),
+                       0, alcance);
     const QString detalle =
         errorCurl_[0] ? QString::fromUtf8(errorCurl_) : QString::fromUtf8(curl_easy_strerror(codigo));
     throw ErrorRed(ErrorRed::Tipo::Transporte,
-                   QStringLiteral("Sin comunicación con %1: %2").arg(url, detalle));
+                   QStringLiteral("Sin comunicación con %1: %2").arg(url, detalle), 0, alcance);
 }
 
 HttpTransport::Respuesta HttpTransport::obtenerDescripcion(const QString& url) {
@@ -159,6 +214,11 @@ HttpTransport::Respuesta HttpTransport::obtenerDescripcion(const QString& url) {
     Respuesta r;
     CURLcode codigo = ejecutar(Metodo::Get, u, true, {}, {}, r);
     if (codigo == CURLE_PEER_FAILED_VERIFICATION) codigo = ejecutar(Metodo::Get, u, false, {}, {}, r);
+    // Over https, only a redirect can lead to a protocol that is not allowed.
+    if (codigo == CURLE_UNSUPPORTED_PROTOCOL && u.toLower().startsWith("https:"))
+        throw ErrorRed(ErrorRed::Tipo::Descripcion,
+                       QStringLiteral("La descripción del servicio %1 redirige a %2, que no es https")
+                           .arg(url, r.urlEfectiva));
     if (codigo != CURLE_OK) fallarTransporte(codigo, url);
     if (r.estado < 200 || r.estado >= 300)
         throw ErrorRed(ErrorRed::Tipo::Descripcion,
@@ -174,15 +234,16 @@ HttpTransport::Respuesta HttpTransport::enviar(const QString& url, const QString
     Respuesta r;
     const CURLcode codigo = ejecutar(Metodo::Post, url.toUtf8(), true, accion.toUtf8(), peticion, r);
     if (codigo != CURLE_OK) fallarTransporte(codigo, url);
+    // An answer came back: the request reached the network.
     if (r.estado >= 300 && r.estado != 500)
         throw ErrorRed(
             ErrorRed::Tipo::Estado,
-            QStringLiteral("El servicio %1 respondió con el estado HTTP %2").arg(url).arg(r.estado),
-            r.estado);
-    if (esTextoPlanoOHtml(r.tipoContenido))
+            QStringLiteral("El servicio %1 respondió con el estado HTTP %2").arg(url).arg(r.estado), r.estado,
+            ErrorRed::Alcance::PudoLlegar);
+    if (r.estado != 500 && esTextoPlanoOHtml(r.tipoContenido))
         throw ErrorRed(ErrorRed::Tipo::Respuesta,
                        QStringLiteral("El servicio %1 respondió con %2 en lugar de XML")
                            .arg(url, QString::fromLatin1(r.tipoContenido)),
-                       r.estado);
+                       r.estado, ErrorRed::Alcance::PudoLlegar);
     return r;
 }

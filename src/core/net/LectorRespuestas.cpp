@@ -69,7 +69,8 @@ void LectorRespuestas::HTTPRIO1_RecargasAfterExecute(const QString& operacion, Q
     XmlDoc doc = xml::leerSeguro(respuesta, error);
     if (!doc)
         throw ErrorRed(ErrorRed::Tipo::Respuesta,
-                       QStringLiteral("La respuesta de %1 no se pudo leer: %2").arg(operacion, error));
+                       QStringLiteral("La respuesta de %1 no se pudo leer: %2").arg(operacion, error), 0,
+                       ErrorRed::Alcance::PudoLlegar);
     const xmlNode* raiz = xmlDocGetRootElement(doc.get());
     ArbolRespuesta nuevo;
     nuevo.agregar(nombreCalificado(raiz), 0);

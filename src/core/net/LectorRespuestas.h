@@ -33,7 +33,8 @@ public:
 
     // The capture hook of both clients: parses the raw answer and replaces the
     // current tree with it. An answer that does not parse raises ErrorRed
-    // (Respuesta) and leaves the tree as it was.
+    // (Respuesta, PudoLlegar: the request got that far) and leaves the tree
+    // as it was.
     void HTTPRIO1_RecargasAfterExecute(const QString& operacion, QByteArrayView respuesta);
 
     // Text of the first child of the element with that name (letters a-z

@@ -6,7 +6,8 @@
 namespace {
 
 [[noreturn]] void fallar(const QString& operacion, const QString& texto) {
-    throw ErrorRed(ErrorRed::Tipo::Respuesta, QStringLiteral("Respuesta de %1: %2").arg(operacion, texto));
+    throw ErrorRed(ErrorRed::Tipo::Respuesta, QStringLiteral("Respuesta de %1: %2").arg(operacion, texto), 0,
+                   ErrorRed::Alcance::PudoLlegar);
 }
 
 } // namespace
@@ -29,7 +30,7 @@ RespuestaSoap RespuestaSoap::leer(const QString& operacion, QByteArrayView datos
         QString texto = RespuestaSoap::texto(h, "faultstring");
         if (texto.trimmed().isEmpty())
             texto = QStringLiteral("Fallo SOAP sin texto (%1)").arg(RespuestaSoap::texto(h, "faultcode"));
-        throw ErrorRed(ErrorRed::Tipo::Fallo, texto);
+        throw ErrorRed(ErrorRed::Tipo::Fallo, texto, 0, ErrorRed::Alcance::PudoLlegar);
     }
     r.elemento_ = xml::primerHijoElemento(cuerpo);
     return r;

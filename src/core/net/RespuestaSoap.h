@@ -10,7 +10,7 @@
 class RespuestaSoap {
 public:
     // Raises ErrorRed: Fallo for a fault, Respuesta for anything that is not
-    // a SOAP envelope with a body.
+    // a SOAP envelope with a body. Both are PudoLlegar: there was an answer.
     static RespuestaSoap leer(const QString& operacion, QByteArrayView datos);
 
     // The answer element, or nullptr when the body holds no element.

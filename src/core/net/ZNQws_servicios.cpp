@@ -168,7 +168,8 @@ QString ZARAROZUDAVOD::Ping() {
                 resultado = h;
     }
     if (!resultado)
-        throw ErrorRed(ErrorRed::Tipo::Respuesta, QStringLiteral("Respuesta de Ping: no trae el resultado"));
+        throw ErrorRed(ErrorRed::Tipo::Respuesta, QStringLiteral("Respuesta de Ping: no trae el resultado"),
+                       0, ErrorRed::Alcance::PudoLlegar);
     return xml::contenido(resultado);
 }
 
