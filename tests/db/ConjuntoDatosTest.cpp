@@ -6,6 +6,7 @@
 #include "data/TRDatos.h"
 
 #include <QDateTime>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +121,63 @@ TEST_F(ConjuntoDatos_, MarcaDeTiempoCompletaComoClave) {
                   .simplified()
                   .toStdString(),
               "2024-03-01 10:00:00.1230 VECINA 1 2024-03-01 10:00:00.1234 ESTA 7");
+}
+
+TEST_F(ConjuntoDatos_, LecturasTipadas) {
+    const QString select = QStringLiteral(
+        "select cast(12.5 as decimal(15,2)) as DECI, 15 as ENT, '1,234.50' as TXT, '1500,50' as MAL, "
+        "cast(null as decimal(15,2)) as NULO, date '2024-03-01' as F, timestamp '2024-03-01 10:00:00.1234' "
+        "as FH, '05/03/2024' as FTXT, 'ayer' as FMAL, cast(1.5 as double precision) as DBL from "
+        "RDB$DATABASE");
+    Modulo m(*base);
+    ConjuntoDatos& ds = m.d.TFiltraServicios;
+    ds.cerrar();
+    ds.setSelect(select);
+    ds.abrir();
+    const auto dinero = [&](const char* c) {
+        return ds.dinero(QString::fromLatin1(c)).textoPlano().toStdString();
+    };
+    EXPECT_EQ(dinero("DECI"), "12.5");
+    EXPECT_EQ(dinero("ENT"), "15");
+    EXPECT_EQ(dinero("TXT"), "1234.5");
+    EXPECT_EQ(dinero("NULO"), "0");
+    EXPECT_EQ(ds.fecha(QStringLiteral("F")), QDate(2024, 3, 1));
+    EXPECT_EQ(ds.fecha(QStringLiteral("FH")), QDate(2024, 3, 1));
+    EXPECT_EQ(ds.fecha(QStringLiteral("FTXT")), QDate(2024, 3, 5));
+    EXPECT_TRUE(ds.fecha(QStringLiteral("NULO")).isNull());
+    EXPECT_EQ(ds.fechaHora(QStringLiteral("FH")), QDateTime(QDate(2024, 3, 1), QTime(10, 0, 0, 123)));
+    EXPECT_EQ(ds.marcaTiempo(QStringLiteral("FH")).fraccion(), 360001234u);
+    EXPECT_EQ(ds.fechaHora(QStringLiteral("F")), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    const struct {
+        const char* columna;
+        std::function<void(const QString&)> leer;
+    } malos[] = {
+        {"MAL", [&](const QString& c) { ds.dinero(c); }},
+        {"DBL", [&](const QString& c) { ds.dinero(c); }},
+        {"F", [&](const QString& c) { ds.dinero(c); }},
+        {"FMAL", [&](const QString& c) { ds.fecha(c); }},
+        {"DECI", [&](const QString& c) { ds.fecha(c); }},
+        {"ENT", [&](const QString& c) { ds.fechaHora(c); }},
+        {"FTXT", [&](const QString& c) { ds.fechaHora(c); }},
+    };
+    for (const auto& c : malos) {
+        SCOPED_TRACE(c.columna);
+        try {
+            c.leer(QString::fromLatin1(c.columna));
+            ADD_FAILURE() << "no ErrorConversion";
+        } catch (const ErrorConversion& e) {
+            EXPECT_TRUE(e.texto().startsWith(QString::fromLatin1(c.columna) + QLatin1Char(':')))
+                << e.texto().toStdString();
+        }
+    }
+    // A free query reads the same way.
+    Consulta& q = m.d.Query_Lee;
+    CierreConsulta cierre(q);
+    q.setSql(select);
+    q.abrir();
+    EXPECT_EQ(q.dinero(QStringLiteral("TXT")), Dinero::desdeCentimos(123450));
+    EXPECT_EQ(q.marcaTiempo(QStringLiteral("FH")).texto().toStdString(), "2024-03-01 10:00:00.1234");
+    EXPECT_THROW(q.fecha(QStringLiteral("FMAL")), ErrorConversion);
 }
 
 TEST_F(ConjuntoDatos_, Windows1252ByteAByteEnLaBase) {

@@ -19,6 +19,7 @@
 // Values are QVariant: QString for text (and text blobs), qlonglong for integers,
 // Dinero for decimals, MarcaTiempo for timestamps (toDateTime() works on it),
 // QDate for dates, null for NULL.
+#include "ConversionColumna.h"
 #include "Esquema.h"
 
 #include <QObject>
@@ -82,6 +83,12 @@ public:
     QVariant valorEn(int fila, int columna) const;
     QString texto(const QString& columna) const { return valor(columna).toString(); }
     qlonglong entero(const QString& columna) const { return valor(columna).toLongLong(); }
+    // Typed reads (ConversionColumna.h): NULL gives zero money, a null date, an
+    // invalid date-time; a value of another kind raises ErrorConversion.
+    Dinero dinero(const QString& columna) const { return comoDinero(valor(columna), columna); }
+    QDate fecha(const QString& columna) const { return comoFecha(valor(columna), columna); }
+    QDateTime fechaHora(const QString& columna) const { return comoFechaHora(valor(columna), columna); }
+    MarcaTiempo marcaTiempo(const QString& columna) const { return comoMarcaTiempo(valor(columna), columna); }
 
     // Writing: append or edit, assign, post (runs the table's insert or update
     // statement, commits the write transaction). A failed post leaves the data set

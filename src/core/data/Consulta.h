@@ -2,6 +2,8 @@
 // A free SQL statement with named parameters (":compu"), run on demand on one
 // transaction, its result read by column name (`Query_Lee`, `Query_Graba`).
 // It never starts or commits its transaction by itself.
+#include "ConversionColumna.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -36,6 +38,12 @@ public:
     QVariant campo(const QString& columna) const;
     QString texto(const QString& columna) const { return campo(columna).toString(); }
     qlonglong entero(const QString& columna) const { return campo(columna).toLongLong(); }
+    // Typed reads (ConversionColumna.h): NULL gives zero money, a null date, an
+    // invalid date-time; a value of another kind raises ErrorConversion.
+    Dinero dinero(const QString& columna) const { return comoDinero(campo(columna), columna); }
+    QDate fecha(const QString& columna) const { return comoFecha(campo(columna), columna); }
+    QDateTime fechaHora(const QString& columna) const { return comoFechaHora(campo(columna), columna); }
+    MarcaTiempo marcaTiempo(const QString& columna) const { return comoMarcaTiempo(campo(columna), columna); }
 
 private:
     Transaccion& transaccion_;
