@@ -5,10 +5,13 @@
 #include "SimuladorRed.h"
 #include "common/Errores.h"
 #include "common/Texto1252.h"
+#include "data/TRDatos.h"
+#include "data/Terminal.h"
 #include "net/ConexionRedIxo.h"
 #include "net/LectorRespuestas.h"
 #include "net/ZNQws_recargas.h"
 #include "net/ZNQws_servicios.h"
+#include "sesion/Sesion.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -74,19 +77,19 @@ int contarPosts(const QJsonArray& log) {
     return posts;
 }
 
+// The clients as the module wires them: the session's, feeding its answer
+// reader. No database is needed to talk to the network.
 class Simulador : public ::testing::Test {
 protected:
     SimuladorRed red{QStringLiteral(REDIXO_FIXTURES_DIR "/net/red.json")};
-    LectorRespuestas lector;
-    Recargas recargas;
-    ZARAROZUDAVOD servicios;
+    TRDatos datos;
+    Terminal terminal;
+    Sesion sesion{datos, terminal};
+    LectorRespuestas& lector = sesion.respuestas();
+    Recargas& recargas = sesion.HTTPRIO1_Recargas();
+    ZARAROZUDAVOD& servicios = sesion.HTTPRIO1_Servicios();
 
     void SetUp() override {
-        auto captura = [this](const QString& op, const QByteArray& r) {
-            lector.HTTPRIO1_RecargasAfterExecute(op, r);
-        };
-        recargas.setCaptura(captura);
-        servicios.setCaptura(captura);
         recargas.setDireccionDescripcion(red.urlRecargas());
         servicios.setDireccionDescripcion(red.urlServicios());
     }
