@@ -20,6 +20,7 @@ ModeloConjunto::ModeloConjunto(ConjuntoDatos& conjunto, QList<ColumnaGrilla> col
     connect(&conjunto_, &ConjuntoDatos::abierto, this, &ModeloConjunto::alAbrir);
     connect(&conjunto_, &ConjuntoDatos::cerrado, this, &ModeloConjunto::alCerrar);
     connect(&conjunto_, &ConjuntoDatos::filasNuevas, this, &ModeloConjunto::alLeerFilas);
+    connect(&conjunto_, &ConjuntoDatos::filaModificada, this, &ModeloConjunto::alModificarFila);
     buscarIndices();
     filas_ = conjunto_.activo() ? conjunto_.filasLeidas() : 0;
 }
@@ -56,6 +57,11 @@ void ModeloConjunto::alLeerFilas(int desde, int hasta) {
         const int ultima = std::min(hasta, filas_ - 1);
         if (desde <= ultima) emit dataChanged(index(desde, 0), index(ultima, columnCount() - 1));
     }
+}
+
+void ModeloConjunto::alModificarFila(int fila) {
+    if (fila >= 0 && fila < filas_ && columnCount() > 0)
+        emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));
 }
 
 int ModeloConjunto::rowCount(const QModelIndex& padre) const {

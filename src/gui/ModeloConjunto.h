@@ -44,6 +44,7 @@ private:
     void alAbrir();
     void alCerrar();
     void alLeerFilas(int desde, int hasta);
+    void alModificarFila(int fila);
     void buscarIndices();
 
     ConjuntoDatos& conjunto_;

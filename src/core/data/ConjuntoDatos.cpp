@@ -7,6 +7,7 @@
 #include "common/Dinero.h"
 
 #include <QDateTime>
+#include <exception>
 
 ConjuntoDatos::ConjuntoDatos(QString nombre, const Tabla& tabla, Transaccion& lee, Transaccion& graba,
                              QObject* parent)
@@ -42,10 +43,18 @@ void ConjuntoDatos::abrir() {
     columnas_ = columnasServidor_ + calculadas_;
     filas_.clear();
     estado_ = Estado::Navegando;
-    leerMas(1);
+    // The first row's calculated columns may fail to convert: the data set is
+    // open all the same, with that row, before the error goes on.
+    std::exception_ptr fallo;
+    try {
+        leerMas(1);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
     actual_ = filas_.empty() ? -1 : 0;
     emit abierto();
     emit filaActualCambiada(actual_);
+    if (fallo) std::rethrow_exception(fallo);
 }
 
 void ConjuntoDatos::cerrar() {
@@ -69,6 +78,9 @@ int ConjuntoDatos::leerMas(int cuantas) {
     if (!cursor_ || agotado_) return 0;
     const int antes = filasLeidas();
     Fila fila;
+    // A row whose calculated columns fail is kept (the cursor has moved past
+    // it); the first such error is raised once the rows are stored and announced.
+    std::exception_ptr fallo;
     for (int i = 0; i < cuantas; ++i) {
         if (!cursor_->siguiente(fila)) {
             agotado_ = true;
@@ -76,13 +88,20 @@ int ConjuntoDatos::leerMas(int cuantas) {
         }
         if (!calculadas_.isEmpty()) {
             fila.resize(size_t(columnas_.size()));
-            if (calcular_) calcular_(*this, fila);
+            if (calcular_) {
+                try {
+                    calcular_(*this, fila);
+                } catch (...) {
+                    if (!fallo) fallo = std::current_exception();
+                }
+            }
         }
         filas_.push_back(std::move(fila));
         fila = Fila();
     }
     const int llegaron = filasLeidas() - antes;
     if (llegaron > 0) emit filasNuevas(antes, filasLeidas() - 1);
+    if (fallo) std::rethrow_exception(fallo);
     return llegaron;
 }
 
@@ -329,7 +348,14 @@ void ConjuntoDatos::publicar() {
         const qsizetype j = columnasServidor_.indexOf(tabla_.columnas[i]);
         if (j >= 0) fila[size_t(j)] = buffer_[size_t(i)];
     }
-    if (!calculadas_.isEmpty() && calcular_) calcular_(*this, fila);
+    // The row is committed: a display column that does not compute is no
+    // failure of the post (its cell stays empty; a fetch shows the error).
+    if (!calculadas_.isEmpty() && calcular_) {
+        try {
+            calcular_(*this, fila);
+        } catch (const ErrorConversion&) {
+        }
+    }
     buffer_.clear();
     asignada_.clear();
     estado_ = Estado::Navegando;
@@ -340,6 +366,13 @@ void ConjuntoDatos::publicar() {
     } else {
         filas_[size_t(actual_)] = std::move(fila);
     }
+    emit filaModificada(actual_);
     emit filaActualCambiada(actual_);
-    if (despues_) despues_(*this);
+    if (despues_) {
+        try {
+            despues_(*this);
+        } catch (const ErrorConversion&) {
+            // Same as above: the refreshed rows are there, a display column is not.
+        }
+    }
 }

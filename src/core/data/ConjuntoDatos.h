@@ -106,6 +106,9 @@ signals:
     void cerrado();
     void filasNuevas(int desde, int hasta); // rows fetched, inclusive range
     void filaActualCambiada(int fila);
+    // A row's values changed in place: the current row after an edit was
+    // posted, or the row an append added, so a grid over it repaints that row.
+    void filaModificada(int fila);
 
 private:
     void leerMetadatosTabla();
