@@ -15,8 +15,11 @@
 
 class SesionDePrueba {
 public:
-    // The moment the clock shows: 12/12/2026 10:30:00 unless set.
-    explicit SesionDePrueba(const QDateTime& ahora = QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
+    // The moment the clock shows: 12/12/2026 10:30:00 unless set. The network
+    // plays `datosRed` (sim/README.md), the demo network unless set.
+    explicit SesionDePrueba(const QDateTime& ahora = QDateTime(QDate(2026, 12, 12), QTime(10, 30)),
+                            const QString& datosRed = QStringLiteral(REDIXO_SOURCE_DIR
+                                                                     "/sim/data/demo.json"));
     ~SesionDePrueba();
 
     BaseDePrueba base;

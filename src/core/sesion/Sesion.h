@@ -21,6 +21,7 @@
 
 class Cajero;
 class TRDatos;
+struct DatosTicketRecarga;
 struct Terminal;
 
 // The shop's credentials at the network as one request carries them; Clave is
@@ -81,6 +82,15 @@ public:
     // Operations that book cash ask before they contact the network.
     bool puedeAsentarCaja(Cajero& cajero) const;
 
+    // The graphical top-up invoice, shown after a top-up instead of the text
+    // ticket when the host prints no tickets. Whoever draws it sets it; unset,
+    // nothing is shown.
+    using FacturaGrafica = std::function<void(const DatosTicketRecarga&)>;
+    void setEmitirFacturaGrafica(FacturaGrafica factura) { facturaGrafica_ = std::move(factura); }
+    void EmitirFacturaGrafica(const DatosTicketRecarga& datos) const {
+        if (facturaGrafica_) facturaGrafica_(datos);
+    }
+
 private:
     TRDatos& datos_;
     Terminal& terminal_;
@@ -91,4 +101,5 @@ private:
     ZNQws_recargas::IxoIntegraKORVANTE recargas_;
     ZNQws_servicios::ZARAROZUDAVOD servicios_;
     std::function<void()> alCapturar_;
+    FacturaGrafica facturaGrafica_;
 };

@@ -1,0 +1,581 @@
+// The top-up operation end to end, headless: the scripted cashier, a real
+// database and the network simulator. Every path of "Procesar" runs here.
+#include "topup/VentaRecarga.h"
+#include "SesionDePrueba.h"
+#include "common/Errores.h"
+#include "data/TRDatos.h"
+#include "net/ConexionRedIxo.h"
+#include "print/TicketRecarga.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "../net/ImprimeQString.h"
+#include "../print/ApoyoImpresion.h"
+
+inline void PrintTo(ResultadoRecarga::Desenlace d, std::ostream* os) {
+    constexpr const char* nombres[] = {"Rechazada",    "SinConexion", "Exitosa",     "Fallida",
+                                       "SinVerificar", "Consultada",  "NoRegistrada"};
+    *os << nombres[static_cast<int>(d)];
+}
+
+namespace {
+using Desenlace = ResultadoRecarga::Desenlace;
+
+const QString kHora = QStringLiteral("12/12/26 10:30:00 - ");
+const QString kImprimir = QStringLiteral("¿Desea imprimir el comprobante?");
+
+// One value as isql prints it.
+QString valor(const SesionDePrueba& s, const QString& select) {
+    return s.base.sql(QStringLiteral("set heading off; set list off; %1;").arg(select)).trimmed();
+}
+
+int cuenta(const SesionDePrueba& s, const QString& tablaYCondicion) {
+    return valor(s, QStringLiteral("select count(*) from %1").arg(tablaYCondicion)).toInt();
+}
+
+int asientosRecarga(const SesionDePrueba& s) {
+    return cuenta(s, QStringLiteral("CAJA_DIARIA where CODIGO_MOVIMIENTO = 8"));
+}
+
+qlonglong generador(const SesionDePrueba& s) {
+    return valor(s, QStringLiteral("select gen_id(CONSECUTIVO_RECARGAS, 0) from RDB$DATABASE")).toLongLong();
+}
+
+// The journal row of a voucher, its columns joined by '|'.
+QString diario(const SesionDePrueba& s, qlonglong comprobante) {
+    return valor(
+        s, QStringLiteral("select TIPO_TRANSACCION || '|' || coalesce(COD_SERVICIO, '<null>') || '|' || "
+                          "coalesce(TELEFONO, '<null>') || '|' || MONTO || '|' || "
+                          "cast(FECHA as date) || '|' || coalesce(RECARGA_ESTADO, '<null>') || '|' || "
+                          "coalesce(USUARIO_LOGUEADO, '<null>') from TRANSACCIONES_RED_IXO "
+                          "where COMPROBANTE = %1")
+               .arg(comprobante));
+}
+
+int pedidosEnviados(const SimuladorRed& red, const QString& operacion = QStringLiteral("ProcesoGeneral")) {
+    int n = 0;
+    for (const auto& p : red.peticiones())
+        n += p.toObject().value(QStringLiteral("operacion")).toString() == operacion;
+    return n;
+}
+
+// An element of the last ProcesoGeneral request, whatever its prefix.
+QString enviado(const SimuladorRed& red, const char* elemento) {
+    const QString cuerpo =
+        red.ultima(QStringLiteral("ProcesoGeneral")).value(QStringLiteral("cuerpo")).toString();
+    const QRegularExpression re(QStringLiteral("<(?:\\w+:)?%1>([^<]*)</").arg(QLatin1StringView(elemento)));
+    return re.match(cuerpo).captured(1);
+}
+
+PedidoRecarga recarga(const QString& telefono, const QString& importe = QStringLiteral("1000"),
+                      int servicio = 0) {
+    PedidoRecarga p;
+    p.operacion = PedidoRecarga::Recarga;
+    p.servicio = servicio;
+    p.importe = importe;
+    p.telefono = telefono;
+    return p;
+}
+
+PedidoRecarga consulta(int operacion, const QString& documento = {}) {
+    PedidoRecarga p = recarga(QStringLiteral("88881111"));
+    p.operacion = operacion;
+    p.documento = documento;
+    return p;
+}
+
+ResultadoRecarga procesar(SesionDePrueba& s, const PedidoRecarga& p, VentaRecarga* venta = nullptr) {
+    VentaRecarga propia(*s.sesion, s.cajero());
+    return (venta ? *venta : propia).ejecutar(p);
+}
+
+// The demo network without its credentials, so a test may give CONFIG the
+// shop values a golden ticket was written with.
+QString redSinCredenciales(const QTemporaryDir& dir) {
+    QFile demo(QStringLiteral(REDIXO_SOURCE_DIR "/sim/data/demo.json"));
+    EXPECT_TRUE(demo.open(QIODevice::ReadOnly));
+    QJsonObject o = QJsonDocument::fromJson(demo.readAll()).object();
+    o.remove(QStringLiteral("credenciales"));
+    const QString ruta = dir.filePath(QStringLiteral("red.json"));
+    QFile f(ruta);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QJsonDocument(o).toJson());
+    return ruta;
+}
+} // namespace
+
+// What a top-up leaves behind, by the state the network gives it.
+TEST(VentaRecarga, DesenlacePorEstado) {
+    SesionDePrueba s;
+    const struct {
+        const char* telefono;
+        const char* estado; // as journalled
+        Desenlace desenlace;
+    } casos[] = {
+        {"88881234", "2", Desenlace::Exitosa},
+        {"88880005", "5", Desenlace::Fallida},
+        {"88880099", "99", Desenlace::Fallida},
+        {"88880000", "0", Desenlace::Fallida}, // the answer carried no state
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.telefono);
+        s.cajero().avisos.clear();
+        const int asientosAntes = asientosRecarga(s);
+        const bool exitosa = c.desenlace == Desenlace::Exitosa;
+        if (exitosa) s.cajero().responder(kImprimir, false);
+
+        VentaRecarga venta(*s.sesion, s.cajero());
+        const ResultadoRecarga r = venta.ejecutar(recarga(QString::fromLatin1(c.telefono)));
+
+        EXPECT_EQ(r.desenlace, c.desenlace);
+        EXPECT_EQ(diario(s, venta.comprobante()),
+                  QStringLiteral("Recarga|1|%1|1000.00|%2|%3|ana")
+                      .arg(QLatin1StringView(c.telefono), QDate::currentDate().toString(Qt::ISODate),
+                           QLatin1StringView(c.estado)));
+        EXPECT_EQ(r.comprobante, QString::number(venta.comprobante()));
+        EXPECT_EQ(r.fecha, QStringLiteral("12/12/2026"));
+        EXPECT_EQ(r.telefono, QString::fromLatin1(c.telefono));
+        EXPECT_TRUE(r.vaciarResultados);
+        EXPECT_EQ(s.cajero().lineas.mid(0, 2), (QStringList{kHora + QStringLiteral("Verificando conexión"),
+                                                            kHora + QStringLiteral("Conexión exitosa")}));
+        EXPECT_EQ(s.cajero().lineas.size(), 3);
+        EXPECT_EQ(asientosRecarga(s), asientosAntes + (exitosa ? 1 : 0));
+        if (exitosa) {
+            EXPECT_EQ(s.cajero().aspecto, Aspecto::Exito);
+            EXPECT_EQ(s.cajero().lineas.value(2), kHora + QStringLiteral("Recarga aplicada"));
+            EXPECT_TRUE(s.cajero().avisos.empty());
+            EXPECT_FALSE(r.reiniciarFormulario); // nothing printed
+        } else {
+            EXPECT_EQ(s.cajero().aspecto, Aspecto::Fallo);
+            ASSERT_EQ(s.cajero().avisos.size(), 1u);
+            EXPECT_EQ(s.cajero().avisos[0].icono, Icono::Advertencia);
+            EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Recarga Fallida"));
+            EXPECT_EQ(s.cajero().avisos[0].texto, QStringLiteral("Ocurrió un error a la hora de realizar la "
+                                                                 "recarga!\r\nRevise las recargas anteriores "
+                                                                 "para más detalles."));
+            EXPECT_TRUE(r.reiniciarFormulario);
+        }
+    }
+    // Request as sent for the last one.
+    EXPECT_EQ(enviado(s.red, "Operacion"), QStringLiteral("Recarga"));
+    EXPECT_EQ(enviado(s.red, "Servicio"), QStringLiteral("1"));
+    EXPECT_EQ(enviado(s.red, "Monto"), QStringLiteral("1000"));
+    EXPECT_EQ(enviado(s.red, "Vendedor"), QStringLiteral("ana"));
+    EXPECT_EQ(enviado(s.red, "Fecha"), QStringLiteral("12/12/2026"));
+    EXPECT_EQ(enviado(s.red, "Documento"), QString::number(generador(s)));
+}
+
+// A successful top-up with the values of the golden ticket: the ledger entry,
+// then the print question, the ticket and the drawer as the cashier chose.
+TEST(VentaRecarga, ExitosaAsientaImprimeYAbreElCajon) {
+    QTemporaryDir dir;
+    SesionDePrueba s(momentoFijo(), redSinCredenciales(dir));
+    s.base.sql(QStringLiteral("update CONFIG set RED_IXO_USUARIO = 'tienda01', RED_IXO_NOMBRE_ENTIDAD = "
+                              "'Abarrotes José', ESTILO_ENC_1 = '', ESTILO_ENC_2 = '', MODELO_EPSON = "
+                              "'TM-T 88'; commit;"));
+    s.datos().TConfig.reabrir();
+    s.terminal.UsuarioLogueado = QStringLiteral("Peña");
+    const QByteArray anterior("ANTERIOR\r\n");
+    const struct {
+        const char* caso;
+        bool imprimir, cajon;
+        QByteArray puerto; // what the port file holds afterwards
+        bool reinicia;
+    } casos[] = {
+        {"imprime, sin cajón", true, false, golden("recarga_simple.bin"), true},
+        {"no imprime, cajón", false, true, golden("cajon_otro.bin"), false},
+        // The port holds only the last cycle: the drawer pulse after the ticket.
+        {"imprime y cajón", true, true, golden("cajon_otro.bin"), true},
+        {"ni ticket ni cajón", false, false, anterior, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        s.base.sql(
+            QStringLiteral("set generator CONSECUTIVO_RECARGAS to 4520; delete from CAJA_DIARIA; commit;"));
+        QFile f(s.terminal.PuertoTicket);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(anterior);
+        f.close();
+        s.terminal.abreCajon = c.cajon;
+        s.cajero().responder(kImprimir, c.imprimir);
+
+        const ResultadoRecarga r = procesar(s, recarga(QStringLiteral("88887777")));
+
+        EXPECT_EQ(r.desenlace, Desenlace::Exitosa);
+        EXPECT_EQ(r.reiniciarFormulario, c.reinicia);
+        EXPECT_TRUE(mismosBytes(leerArchivo(s.terminal.PuertoTicket), c.puerto));
+        EXPECT_EQ(
+            valor(s, QStringLiteral("select CODIGO_MOVIMIENTO || '|' || COMPROBANTE || '|' || "
+                                    "IMPORTE_EFECTIVO || '|' || USUARIO || '|' || NRO_CAJA || '|' || "
+                                    "cast(CONCEPTO as varchar(200)) from CAJA_DIARIA")),
+            QStringLiteral("8|4521|1000.00|Peña|%1|Recarga Red Ixo, telefono: 88887777, Nº Comprobante: 4521")
+                .arg(s.datos().TPuertos.texto(QStringLiteral("NRO_CAJA"))));
+        EXPECT_TRUE(s.cajero().avisos.empty());
+    }
+}
+
+// A host that prints invoices instead of tickets: the graphical invoice gets
+// the top-up's values, nothing reaches the port, and the form stays.
+TEST(VentaRecarga, SinTicketLaFacturaGrafica) {
+    SesionDePrueba s;
+    s.terminal.EmiteTicket = false;
+    std::vector<DatosTicketRecarga> facturas;
+    s.sesion->setEmitirFacturaGrafica([&](const DatosTicketRecarga& d) { facturas.push_back(d); });
+    s.cajero().responder(kImprimir, true);
+    const ResultadoRecarga r = procesar(s, recarga(QStringLiteral("70001234"), QStringLiteral("1500"), 1));
+    ASSERT_EQ(facturas.size(), 1u);
+    EXPECT_EQ(facturas[0].operador, 1);
+    EXPECT_EQ(facturas[0].monto, QStringLiteral("1500"));
+    EXPECT_EQ(facturas[0].telefono, QStringLiteral("70001234"));
+    EXPECT_EQ(QString::number(facturas[0].consecutivo), r.comprobante);
+    EXPECT_EQ(facturas[0].usuarioLogueado, QStringLiteral("ana"));
+    EXPECT_EQ(facturas[0].momento, s.reloj.ahora());
+    EXPECT_FALSE(QFile::exists(s.terminal.PuertoTicket));
+    EXPECT_FALSE(r.reiniciarFormulario);
+}
+
+// The printer fails after the top-up went through: the journal row and the
+// ledger entry stay, the cashier sees the port's error, the drawer stays shut
+// and the form keeps its values.
+TEST(VentaRecarga, ImpresoraQueFallaNoDeshaceLaRecarga) {
+    SesionDePrueba s;
+    s.terminal.PuertoTicket = s.base.carpeta() + QStringLiteral("/no-existe/ticket.prn");
+    s.terminal.abreCajon = true;
+    s.cajero().responder(kImprimir, true);
+    VentaRecarga venta(*s.sesion, s.cajero());
+    const ResultadoRecarga r = venta.ejecutar(recarga(QStringLiteral("88881234")));
+    EXPECT_EQ(r.desenlace, Desenlace::Exitosa);
+    EXPECT_FALSE(r.reiniciarFormulario);
+    EXPECT_TRUE(diario(s, venta.comprobante()).startsWith(QStringLiteral("Recarga|1|88881234|1000.00|")));
+    EXPECT_EQ(asientosRecarga(s), 1);
+    // One message: the ticket's. A drawer pulse would have failed on the same port.
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    EXPECT_EQ(s.cajero().avisos[0].icono, Icono::Error);
+    EXPECT_TRUE(s.cajero().avisos[0].texto.contains(s.terminal.PuertoTicket))
+        << s.cajero().avisos[0].texto.toStdString();
+}
+
+TEST(VentaRecarga, ValidacionDelFormulario) {
+    SesionDePrueba s;
+    const QString monto = QStringLiteral("Error en el Monto de la Recarga");
+    const QString fueraDeRango = QStringLiteral("El monto a recargar debe ser entre ¢100 y ¢25000 colones.");
+    const QString telefono = QStringLiteral("Error en el número de telefono.");
+    const struct {
+        const char* caso;
+        PedidoRecarga pedido;
+        QString titulo; // empty: accepted and sent
+        QString texto;  // the whole text, or a part of it that must appear
+    } casos[] = {
+        {"99", recarga(QStringLiteral("88881234"), QStringLiteral("99")), monto, fueraDeRango},
+        {"25001", recarga(QStringLiteral("88881234"), QStringLiteral("25001")), monto, fueraDeRango},
+        {"100", recarga(QStringLiteral("88881234"), QStringLiteral("100")), {}, {}},
+        {"25000", recarga(QStringLiteral("88881234"), QStringLiteral("25000")), {}, {}},
+        {"Libre sin tocar", recarga(QStringLiteral("88881234"), QStringLiteral("Libre")), monto,
+         QStringLiteral("\"Libre\"")},
+        {"vacío", recarga(QStringLiteral("88881234"), QString()), monto, QStringLiteral("Falta el monto")},
+        {"letras", recarga(QStringLiteral("88881234"), QStringLiteral("mil")), monto,
+         QStringLiteral("\"mil\"")},
+        {"decimales", recarga(QStringLiteral("88881234"), QStringLiteral("1000.50")), monto,
+         QStringLiteral("\"1000.50\"")},
+        {"teléfono vacío", recarga(QString()), telefono,
+         QStringLiteral("Faltan datos para realizar la operación.")},
+        {"teléfono con guion", recarga(QStringLiteral("8888-1234")), telefono,
+         QStringLiteral("\"8888-1234\"")},
+        {"reconsulta sin comprobante", consulta(PedidoRecarga::Reconsulta), QStringLiteral("Atención"),
+         QStringLiteral("Debe ingresar un comprobante.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        s.cajero().avisos.clear();
+        s.red.borrarLog();
+        const qlonglong numero = generador(s);
+        const int filas = cuenta(s, QStringLiteral("TRANSACCIONES_RED_IXO"));
+        const bool aceptado = c.titulo.isEmpty();
+        if (aceptado) s.cajero().responder(kImprimir, false);
+
+        const ResultadoRecarga r = procesar(s, c.pedido);
+
+        if (aceptado) {
+            EXPECT_EQ(r.desenlace, Desenlace::Exitosa);
+            EXPECT_EQ(enviado(s.red, "Monto"), c.pedido.importe);
+            EXPECT_EQ(generador(s), numero + 1);
+            continue;
+        }
+        EXPECT_EQ(r.desenlace, Desenlace::Rechazada);
+        ASSERT_EQ(s.cajero().avisos.size(), 1u);
+        EXPECT_EQ(s.cajero().avisos[0].icono, Icono::Advertencia);
+        EXPECT_EQ(s.cajero().avisos[0].titulo, c.titulo);
+        EXPECT_TRUE(s.cajero().avisos[0].texto.contains(c.texto)) << s.cajero().avisos[0].texto.toStdString();
+        EXPECT_FALSE(r.vaciarResultados);
+        EXPECT_TRUE(s.red.peticiones().isEmpty()); // not even the Ping
+        EXPECT_EQ(generador(s), numero);
+        EXPECT_EQ(cuenta(s, QStringLiteral("TRANSACCIONES_RED_IXO")), filas);
+    }
+}
+
+// A carrier typed into the box that matches no item goes out as "0"; the
+// network refuses it and the refusal is journalled.
+TEST(VentaRecarga, OperadorEscritoSinCoincidenciaViajaComoCero) {
+    SesionDePrueba s;
+    VentaRecarga venta(*s.sesion, s.cajero());
+    const ResultadoRecarga r =
+        venta.ejecutar(recarga(QStringLiteral("88881234"), QStringLiteral("1000"), -1));
+    EXPECT_EQ(enviado(s.red, "Servicio"), QStringLiteral("0"));
+    EXPECT_EQ(r.desenlace, Desenlace::Fallida);
+    EXPECT_TRUE(diario(s, venta.comprobante()).startsWith(QStringLiteral("Recarga|0|88881234|")));
+    EXPECT_EQ(asientosRecarga(s), 0);
+}
+
+// Re-query: the state line shows the network's date, the journal keeps the
+// day of the re-query; no ledger entry, no ticket, even for state 2.
+TEST(VentaRecarga, Reconsulta) {
+    SesionDePrueba s;
+    const qlonglong numero = generador(s);
+    VentaRecarga venta(*s.sesion, s.cajero());
+    const ResultadoRecarga r = venta.ejecutar(consulta(PedidoRecarga::Reconsulta, QStringLiteral("900")));
+    EXPECT_EQ(r.desenlace, Desenlace::Consultada);
+    EXPECT_EQ(venta.comprobante(), 0);
+    EXPECT_EQ(generador(s), numero);
+    EXPECT_EQ(enviado(s.red, "Operacion"), QStringLiteral("Reconsulta"));
+    EXPECT_EQ(enviado(s.red, "Documento"), QStringLiteral("900"));
+    EXPECT_EQ(enviado(s.red, "Monto"), QStringLiteral("0"));
+    const QString detalle =
+        valor(s, QStringLiteral("select RECARGA_DETALLE from TRANSACCIONES_RED_IXO where COMPROBANTE = 900"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}  2- ") +
+                                   QRegularExpression::escape(detalle) + QLatin1Char('$'))
+                    .match(r.estado)
+                    .hasMatch())
+        << r.estado.toStdString();
+    EXPECT_EQ(r.comprobante, QStringLiteral("0"));
+    EXPECT_EQ(diario(s, 900), QStringLiteral("Reconsulta|1|88887777|2000.00|2026-12-12|2|ana"));
+    EXPECT_EQ(asientosRecarga(s), 0);
+    EXPECT_EQ(s.cajero().aspecto, Aspecto::Neutro);
+    EXPECT_TRUE(s.cajero().avisos.empty());
+    EXPECT_TRUE(s.cajero().preguntas.isEmpty());
+}
+
+// Balance: the hidden carrier and phone still travel, voucher and amount "0";
+// the balance shows in the voucher box too.
+TEST(VentaRecarga, ConsultaSaldo) {
+    SesionDePrueba s;
+    PedidoRecarga p = consulta(PedidoRecarga::ConsultaSaldo);
+    p.servicio = 2;
+    const ResultadoRecarga r = procesar(s, p);
+    EXPECT_EQ(r.desenlace, Desenlace::Consultada);
+    EXPECT_EQ(enviado(s.red, "Operacion"), QStringLiteral("Saldo"));
+    EXPECT_EQ(enviado(s.red, "Servicio"), QStringLiteral("3"));
+    EXPECT_EQ(enviado(s.red, "Telefono"), QStringLiteral("88881111"));
+    EXPECT_EQ(enviado(s.red, "Documento"), QStringLiteral("0"));
+    EXPECT_EQ(enviado(s.red, "Monto"), QStringLiteral("0"));
+    EXPECT_EQ(r.saldo, QStringLiteral("250000.00"));
+    EXPECT_EQ(r.documento, QStringLiteral("250000.00"));
+    EXPECT_EQ(
+        valor(s, QStringLiteral("select TIPO_TRANSACCION || '|' || COMPROBANTE || '|' || MONTO || '|' || "
+                                "SALDO from TRANSACCIONES_RED_IXO")),
+        QStringLiteral("Saldo|0|0.00|250000.00"));
+    EXPECT_EQ(asientosRecarga(s), 0);
+}
+
+// Without a POS user (or without this computer's till) a top-up could not be
+// booked: refused before a number is drawn or anything is sent.
+TEST(VentaRecarga, SinUsuarioNoSeEnviaNada) {
+    SesionDePrueba s;
+    s.terminal.UsuarioLogueado.clear();
+    const qlonglong numero = generador(s);
+    const ResultadoRecarga r = procesar(s, recarga(QStringLiteral("88881234")));
+    EXPECT_EQ(r.desenlace, Desenlace::Rechazada);
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Caja Diaria"));
+    EXPECT_TRUE(s.red.peticiones().isEmpty());
+    EXPECT_EQ(generador(s), numero);
+    EXPECT_EQ(cuenta(s, QStringLiteral("TRANSACCIONES_RED_IXO")), 0);
+}
+
+// The network fails before the request goes out: the fixed texts, nothing
+// journalled; the voucher drawn is lost, so later numbers leave a gap.
+TEST(VentaRecarga, FallaAntesDeEnviarNoGuardaNada) {
+    SesionDePrueba s;
+    const struct {
+        const char* falla;
+        const char* operacion;
+        const char* veces;
+    } casos[] = {
+        {"http500", "Ping", "1"},
+        {"pong-otro", "Ping", "1"},
+        {"pong-prefijo", "Ping", "1"},
+        {"cortar", "Ping", "2"},
+        {"wsdl-malo", "wsdl", "1"},
+        {"wsdl-sin-direccion", "wsdl", "1"},
+        {"", "", ""}, // nobody listens at the description's address
+    };
+    const qlonglong primero = generador(s) + 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.falla);
+        s.cajero().avisos.clear();
+        s.red.borrarLog();
+        if (*c.falla)
+            s.red.falla(QString::fromLatin1(c.falla), QString::fromLatin1(c.operacion),
+                        {{QStringLiteral("veces"), QString::fromLatin1(c.veces)}});
+        else
+            s.base.sql(QStringLiteral("update CONFIG set RED_IXO_URL_CONEXION = "
+                                      "'http://127.0.0.1:1/recargas?wsdl'; commit;"));
+        s.datos().TConfig.reabrir();
+
+        const ResultadoRecarga r = procesar(s, recarga(QStringLiteral("88881234")));
+
+        EXPECT_EQ(r.desenlace, Desenlace::SinConexion);
+        EXPECT_EQ(s.cajero().lineas, (QStringList{kHora + QStringLiteral("Verificando conexión"),
+                                                  kHora + QStringLiteral("Sistema no disponible")}));
+        ASSERT_EQ(s.cajero().avisos.size(), 1u);
+        EXPECT_EQ(s.cajero().avisos[0].icono, Icono::Ninguno);
+        EXPECT_EQ(s.cajero().avisos[0].texto, MensajeRevisarConexion());
+        EXPECT_EQ(pedidosEnviados(s.red), 0);
+        s.red.sinFallas();
+    }
+    EXPECT_EQ(cuenta(s, QStringLiteral("TRANSACCIONES_RED_IXO")), 0);
+
+    // Back on line: the next top-up gets the next number, after the gap.
+    s.base.sql(
+        QStringLiteral("update CONFIG set RED_IXO_URL_CONEXION = '%1'; commit;").arg(s.red.urlRecargas()));
+    s.datos().TConfig.reabrir();
+    s.cajero().responder(kImprimir, false);
+    VentaRecarga venta(*s.sesion, s.cajero());
+    venta.ejecutar(recarga(QStringLiteral("88881234")));
+    EXPECT_EQ(venta.comprobante(), primero + qlonglong(std::size(casos)));
+    EXPECT_EQ(
+        valor(s, QStringLiteral("select count(*) || '|' || max(COMPROBANTE) from TRANSACCIONES_RED_IXO")),
+        QStringLiteral("1|%1").arg(venta.comprobante()));
+}
+
+// Once the request may have reached the network and no answer that can be
+// journalled came back, the top-up may have been applied: it is journalled as
+// not verified, sent once only, and the cashier is told to re-query it.
+TEST(VentaRecarga, SinRespuestaQuedaSinVerificar) {
+    SesionDePrueba s;
+    const struct {
+        const char* falla;
+        QMap<QString, QString> parametros;
+    } casos[] = {
+        {"http500", {}},
+        {"fallo-soap", {}},
+        {"http-estado", {}},
+        {"html", {}},
+        {"texto-plano", {}},
+        {"xml-malo", {}},
+        {"vacio", {}},
+        // libcurl sends again on a reused connection that closes unanswered;
+        // the second send must not happen.
+        {"cortar", {{QStringLiteral("veces"), QStringLiteral("2")}}},
+        // Answers that came back but cannot be journalled.
+        {"sin-elementos", {}},
+        {"no-numerico", {}},
+        {"no-numerico",
+         {{QStringLiteral("elementos"), QStringLiteral("Fecha")},
+          {QStringLiteral("valor"), QStringLiteral("31/02/2026")}}},
+        {"no-numerico",
+         {{QStringLiteral("elementos"), QStringLiteral("Servicio")}, {QStringLiteral("valor"), {}}}},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(n) + " " + c.falla);
+        s.cajero().avisos.clear();
+        s.red.borrarLog();
+        s.red.falla(QString::fromLatin1(c.falla), QStringLiteral("ProcesoGeneral"), c.parametros);
+        const QString telefono = QStringLiteral("8888%1").arg(1000 + n++);
+
+        VentaRecarga venta(*s.sesion, s.cajero());
+        const ResultadoRecarga r = venta.ejecutar(recarga(telefono, QStringLiteral("2000"), 1));
+
+        EXPECT_EQ(r.desenlace, Desenlace::SinVerificar);
+        EXPECT_EQ(pedidosEnviados(s.red), 1);
+        EXPECT_EQ(diario(s, venta.comprobante()),
+                  QStringLiteral("Recarga|2|%1|2000.00|2026-12-12|99|ana").arg(telefono));
+        EXPECT_EQ(r.comprobante, QString::number(venta.comprobante()));
+        EXPECT_EQ(r.estado, QStringLiteral("Sin Verificar"));
+        EXPECT_FALSE(r.reiniciarFormulario);
+        EXPECT_EQ(s.cajero().aspecto, Aspecto::Fallo);
+        ASSERT_EQ(s.cajero().avisos.size(), 1u);
+        EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Recarga Sin Verificar"));
+        EXPECT_TRUE(s.cajero().avisos[0].texto.contains(
+            QStringLiteral("\"Reconsulta\" con el comprobante %1").arg(venta.comprobante())))
+            << s.cajero().avisos[0].texto.toStdString();
+        EXPECT_TRUE(s.cajero().lineas.last().contains(QString::number(venta.comprobante())));
+        s.red.sinFallas();
+    }
+    EXPECT_EQ(asientosRecarga(s), 0);
+    EXPECT_TRUE(s.cajero().preguntas.isEmpty());
+    EXPECT_FALSE(QFile::exists(s.terminal.PuertoTicket));
+}
+
+// The network applies the top-up and answers too late. Journalled as not
+// verified; the re-query the cashier is told to make finds it applied.
+TEST(VentaRecarga, AplicadaSinRespuestaATiempoSeReconsulta) {
+    SesionDePrueba s;
+    s.sesion->HTTPRIO1_Recargas().setSegundosInactividad(1);
+    s.red.falla(QStringLiteral("lento"), QStringLiteral("ProcesoGeneral"),
+                {{QStringLiteral("ms"), QStringLiteral("3000")}});
+    VentaRecarga venta(*s.sesion, s.cajero());
+    EXPECT_EQ(venta.ejecutar(recarga(QStringLiteral("88884444"))).desenlace, Desenlace::SinVerificar);
+    const qlonglong numero = venta.comprobante();
+    EXPECT_TRUE(diario(s, numero).endsWith(QStringLiteral("|99|ana")));
+    EXPECT_EQ(pedidosEnviados(s.red), 1);
+    EXPECT_EQ(asientosRecarga(s), 0);
+
+    s.sesion->HTTPRIO1_Recargas().setSegundosInactividad(60);
+    const ResultadoRecarga r = venta.ejecutar(consulta(PedidoRecarga::Reconsulta, QString::number(numero)));
+    EXPECT_EQ(r.desenlace, Desenlace::Consultada);
+    EXPECT_TRUE(r.estado.contains(QStringLiteral("  2- "))) << r.estado.toStdString();
+    EXPECT_EQ(
+        cuenta(s, QStringLiteral("TRANSACCIONES_RED_IXO where COMPROBANTE = %1 and RECARGA_ESTADO = 2 and "
+                                 "TIPO_TRANSACCION = 'Reconsulta'")
+                      .arg(numero)),
+        1);
+    EXPECT_EQ(pedidosEnviados(s.red), 2);
+}
+
+// Queries move no money: a failed exchange is the fixed texts and nothing
+// stored; an answer that cannot be journalled is an error and nothing stored,
+// then or at the next post.
+TEST(VentaRecarga, ConsultasSinRespuestaNoGuardanNada) {
+    SesionDePrueba s;
+    s.red.falla(QStringLiteral("http500"), QStringLiteral("ProcesoGeneral"));
+    ResultadoRecarga r = procesar(s, consulta(PedidoRecarga::Reconsulta, QStringLiteral("900")));
+    EXPECT_EQ(r.desenlace, Desenlace::SinConexion);
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    EXPECT_EQ(s.cajero().avisos[0].texto, MensajeRevisarConexion());
+    EXPECT_EQ(s.cajero().lineas.last(),
+              kHora + QStringLiteral("Error de conexión, no se puede continuar con la operación"));
+
+    s.cajero().avisos.clear();
+    s.red.falla(QStringLiteral("no-numerico"), QStringLiteral("ProcesoGeneral"),
+                {{QStringLiteral("elementos"), QStringLiteral("Saldo")},
+                 {QStringLiteral("valor"), QStringLiteral("mucho")}});
+    r = procesar(s, consulta(PedidoRecarga::ConsultaSaldo));
+    EXPECT_EQ(r.desenlace, Desenlace::NoRegistrada);
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    EXPECT_EQ(s.cajero().avisos[0].icono, Icono::Error);
+    EXPECT_TRUE(s.cajero().avisos[0].texto.contains(QStringLiteral("Saldo")));
+    EXPECT_TRUE(s.cajero().avisos[0].texto.contains(QStringLiteral("\"mucho\"")));
+    EXPECT_EQ(cuenta(s, QStringLiteral("TRANSACCIONES_RED_IXO")), 0);
+    EXPECT_EQ(s.datos().TTransacciones.estado(), ConjuntoDatos::Estado::Navegando);
+
+    // The next journalled answer is the only row there is.
+    r = procesar(s, consulta(PedidoRecarga::ConsultaSaldo));
+    EXPECT_EQ(r.desenlace, Desenlace::Consultada);
+    EXPECT_EQ(valor(s, QStringLiteral("select count(*) || '|' || min(SALDO) from TRANSACCIONES_RED_IXO")),
+              QStringLiteral("1|250000.00"));
+}
+
+// An answer holding ErrorDes twice: the log shows the last one.
+TEST(VentaRecarga, ErrorDesRepetidoSeRegistraElUltimo) {
+    SesionDePrueba s;
+    s.red.falla(QStringLiteral("duplicado"), QStringLiteral("ProcesoGeneral"),
+                {{QStringLiteral("elementos"), QStringLiteral("ErrorDes")},
+                 {QStringLiteral("valor"), QStringLiteral("el último")}});
+    procesar(s, consulta(PedidoRecarga::ConsultaSaldo));
+    EXPECT_EQ(s.cajero().lineas.last(), kHora + QStringLiteral("el último"));
+}
