@@ -10,6 +10,11 @@ class AplicacionRedIxo : public QApplication {
 public:
     AplicacionRedIxo(int& argc, char** argv);
 
+    // The window's title, and the title of a message that brings none of its own.
+    // Qt's display name is left unset on purpose: the platform would append it
+    // to every window title ("Red Ixó — ..."), message boxes included.
+    static inline const QString kTitulo = QStringLiteral("Red Ixó");
+
     // An exception that escapes an event handler is reported and the event loop
     // goes on with the next event.
     bool notify(QObject* receptor, QEvent* evento) override;

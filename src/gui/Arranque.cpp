@@ -47,7 +47,9 @@ int Arranque::ejecutar() {
     std::optional<VentanaPrincipal> ventana;
     std::optional<TerminacionOrdenada> terminacion;
     try {
-        QGuiApplication::setApplicationDisplayName(kTitulo);
+        // The host's application title names the start-up's own messages and the
+        // .desktop entry. It is not made Qt's display name: the platform would
+        // append it to every window title.
         estados_.push_back(Estado::Titulado);
 
         datos.emplace();

@@ -39,6 +39,7 @@ public:
 
     const std::vector<Estado>& estados() const { return estados_; }
 
+    // The host's application title: the title of the start-up's own messages.
     static inline const QString kTitulo = QStringLiteral("Modulo Red Ixó");
     static inline const QString kToken = QStringLiteral("PVTRAMELOK");
     static inline const QString kMensajeToken =

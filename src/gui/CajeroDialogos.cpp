@@ -1,5 +1,6 @@
 #include "CajeroDialogos.h"
 
+#include "AplicacionRedIxo.h"
 #include "Ocupado.h"
 
 #include <QApplication>
@@ -15,9 +16,9 @@ QString sinCR(const QString& texto) {
 
 int mostrar(QMessageBox::Icon icono, const QString& titulo, const QString& texto,
             QMessageBox::StandardButtons botones, QMessageBox::StandardButton porDefecto) {
-    // A message without a title of its own carries the application's, as the
-    // host's plain messages do.
-    const QString t = titulo.isEmpty() ? QGuiApplication::applicationDisplayName() : titulo;
+    // A message without a title of its own carries the window's, as the host's
+    // plain messages do.
+    const QString t = titulo.isEmpty() ? AplicacionRedIxo::kTitulo : titulo;
     QMessageBox caja(icono, t, sinCR(texto), botones, QApplication::activeWindow());
     caja.setWindowModality(Qt::ApplicationModal);
     caja.setDefaultButton(porDefecto);

@@ -1,11 +1,11 @@
 #include "ReporteErrores.h"
 
+#include "AplicacionRedIxo.h"
 #include "CajeroDialogos.h"
 #include "RegistroFallos.h"
 #include "common/Cajero.h"
 #include "common/Errores.h"
 
-#include <QGuiApplication>
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -62,7 +62,7 @@ void ReporteErrores::reportar(const QString& tipo, const QString& texto) noexcep
         RegistroFallos::registrar(tipo, texto);
         CajeroDialogos porDefecto;
         Cajero& c = gCajero ? *gCajero : porDefecto;
-        c.aviso(Icono::Error, QGuiApplication::applicationDisplayName(), texto);
+        c.aviso(Icono::Error, AplicacionRedIxo::kTitulo, texto);
     } catch (...) {
         // Reporting must never bring the module down; the record is best effort.
     }

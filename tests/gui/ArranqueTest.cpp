@@ -1,6 +1,7 @@
 #include "Arranque.h"
 #include "ApoyoGui.h"
 #include "BaseDePrueba.h"
+#include "CajeroDialogos.h"
 #include "CajeroGuionado.h"
 #include "InstanciaUnica.h"
 #include "RegistroFallos.h"
@@ -12,11 +13,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using E = Arranque::Estado;
 
@@ -26,6 +31,67 @@ VentanaPrincipal* ventanaAbierta() {
         if (auto* v = qobject_cast<VentanaPrincipal*>(w)) return v;
     return nullptr;
 }
+
+// The title of the next message box the cashier is shown; the box is closed.
+std::string tituloDelMensaje(const std::function<void()>& mostrar) {
+    QString titulo = QStringLiteral("<ninguno>");
+    QTimer espera;
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            titulo = caja->windowTitle();
+            caja->accept();
+        }
+    });
+    espera.start(10);
+    mostrar();
+    return titulo.toStdString();
+}
+
+// An X server of the test's own: Xvfb picks a free display and writes its
+// number once it takes connections. -noreset: by default the server resets
+// when its last client leaves, and refuses the next one meanwhile.
+class ServidorX {
+public:
+    ServidorX() {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) return;
+        x_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1024x768x24")});
+        if (!x_.waitForStarted()) return;
+        while (!x_.canReadLine() && x_.waitForReadyRead(10000)) {
+        }
+        const QByteArray n = x_.readLine().trimmed();
+        if (!n.isEmpty()) pantalla_ = QLatin1Char(':') + QString::fromLatin1(n);
+    }
+    ~ServidorX() {
+        x_.terminate();
+        x_.waitForFinished(5000);
+    }
+    const QString& pantalla() const { return pantalla_; }
+
+    // The names of the top-level windows whose class is the module's, as a task
+    // bar reads them.
+    QStringList ventanasDelModulo() const {
+        QProcess info;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), pantalla_);
+        info.setProcessEnvironment(env);
+        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+        info.waitForFinished(10000);
+        static const QRegularExpression linea(
+            QStringLiteral("^\\s*0x[0-9a-f]+ \"(.*)\": \\(\"redixo\" \"RedIxo\"\\)"),
+            QRegularExpression::MultilineOption);
+        QStringList r;
+        for (const auto& m : linea.globalMatch(QString::fromUtf8(info.readAllStandardOutput())))
+            r << m.captured(1);
+        return r;
+    }
+
+private:
+    QProcess x_;
+    QString pantalla_;
+};
 
 // Each test gets its own single-instance socket, so tests running side by side
 // never see each other as "the running module".
@@ -62,9 +128,24 @@ TEST(Arranque, SinTokenExactoNoArranca) {
         EXPECT_EQ(cajero.avisos[0].icono, Icono::Ninguno);
         EXPECT_EQ(arranque.estados(),
                   (std::vector<E>{E::Iniciado, E::Titulado, E::DatosCreados, E::FinTokenInvalido}));
-        EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Modulo Red Ixó"));
+        // No display name of its own: the platform would append it to every title.
+        EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(),
+                  QCoreApplication::applicationName().toStdString());
         EXPECT_EQ(ventanaAbierta(), nullptr);
     }
+}
+
+// A message that brings no title carries the window's, whoever shows it; one
+// with its own title keeps it.
+TEST(Titulos, MensajeSinTituloLlevaElDeLaVentana) {
+    CajeroDialogos cajero;
+    EXPECT_EQ(tituloDelMensaje([&] { cajero.aviso(Icono::Informacion, QString(), QStringLiteral("x")); }),
+              "Red Ixó");
+    EXPECT_EQ(tituloDelMensaje([&] { cajero.pregunta(QString(), QStringLiteral("¿x?")); }), "Red Ixó");
+    EXPECT_EQ(tituloDelMensaje([&] {
+                  cajero.aviso(Icono::Error, QStringLiteral("Reimprimir Ticket"), QStringLiteral("x"));
+              }),
+              "Reimprimir Ticket");
 }
 
 // A failed connection shows its message and ends the start-up there: no data
@@ -245,4 +326,51 @@ TEST_F(ArranqueConBase, SenalDeTerminacionCierraEnOrden) {
     EXPECT_EQ(modulo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(modulo.exitCode(), 0);
     EXPECT_TRUE(QDir(estado.path() + QStringLiteral("/redixo")).entryList(QDir::Files).isEmpty());
+}
+
+// What the desktop shows: the real module on an X server, its window and its
+// messages named exactly as titled, with nothing appended by the platform.
+TEST_F(ArranqueConBase, TitulosQueMuestraElEscritorio) {
+    ServidorX x;
+    if (x.pantalla().isEmpty()) GTEST_SKIP() << "no Xvfb or xwininfo on this machine";
+    const QString exe = dir_.filePath(QStringLiteral("redixo"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(REDIXO_EJECUTABLE), exe));
+    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString ini = dir_.filePath(QStringLiteral("datos.ini"));
+    QTemporaryDir estado;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("DISPLAY"), x.pantalla());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+    env.insert(QStringLiteral("XDG_STATE_HOME"), estado.path());
+
+    // The names seen once they are the expected ones, or when the wait ends. A
+    // window is listed from its creation, before its title is set: the names
+    // settle a moment after the window appears.
+    const auto ventanasAlArrancar = [&](const QStringList& esperadas) {
+        QProcess modulo;
+        modulo.setProcessEnvironment(env);
+        modulo.start(exe, {QStringLiteral("cajero1"), QStringLiteral("PVTRAMELOK")});
+        EXPECT_TRUE(modulo.waitForStarted());
+        QStringList ventanas;
+        QTest::qWaitFor(
+            [&] {
+                ventanas = x.ventanasDelModulo();
+                return ventanas == esperadas || modulo.state() != QProcess::Running;
+            },
+            15000);
+        if (modulo.state() != QProcess::Running)
+            ADD_FAILURE() << "the module ended: " << modulo.readAllStandardError().toStdString();
+        modulo.kill();
+        modulo.waitForFinished();
+        return ventanas.join(QLatin1Char('|')).toStdString();
+    };
+
+    // The running module: its window.
+    ASSERT_TRUE(QFile::copy(base_->archivoIni(), ini));
+    EXPECT_EQ(ventanasAlArrancar({QStringLiteral("Red Ixó")}), "Red Ixó");
+    // No settings file: the connection message, which brings no title of its own.
+    ASSERT_TRUE(QFile::remove(ini));
+    EXPECT_EQ(ventanasAlArrancar({QStringLiteral("Red Ixó")}), "Red Ixó");
 }

@@ -58,6 +58,7 @@ TEST(ReporteErrores, ExcepcionEnUnEventoSeMuestraYElBucleSigue) {
     QTest::mouseClick(&boton, Qt::LeftButton);
     ASSERT_EQ(cajero.avisos.size(), 1u);
     EXPECT_EQ(cajero.avisos[0].icono, Icono::Error);
+    EXPECT_EQ(cajero.avisos[0].titulo.toStdString(), "Red Ixó");
     EXPECT_EQ(cajero.avisos[0].texto,
               QStringLiteral("lock conflict on no wait transaction (clave 4KXWT7Qa)"));
 
