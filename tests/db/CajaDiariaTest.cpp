@@ -6,6 +6,7 @@
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,6 +83,21 @@ TEST(CajaDiaria, AsientosDeRecargaPagoYReversion) {
         u"Referencia: 0000000A1234");
     EXPECT_EQ(base.sql(QStringLiteral("set heading off; select count(*) from CAJA_DIARIA;")).trimmed(), u"3");
     EXPECT_TRUE(c.cajero.avisos.empty());
+}
+
+// A host without the stamping trigger, whose FECHA_HORA is DEFAULT 'NOW'.
+TEST(CajaDiaria, SelloPorDefectoNowSinDisparador) {
+    BaseDePrueba base;
+    base.sql(QStringLiteral(
+        "drop trigger CAJA_DIARIA_BI; alter table CAJA_DIARIA alter FECHA_HORA set default 'NOW'; commit;"));
+    Caja c(base, QStringLiteral("ana"));
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
+    c.caja.GuardarMovimientoCajaDiaria(1500, QStringLiteral("88776655"), 42);
+    EXPECT_EQ(fila(base, QStringLiteral("CODIGO_MOVIMIENTO = 8")),
+              u"8|42|1500.00|ana|Ana Muñoz|7|1|Recarga Red Ixo, telefono: 88776655, Nº Comprobante: 42");
+    const QDateTime sello = c.d.TCaja_Diaria.fechaHora(QStringLiteral("FECHA_HORA"));
+    EXPECT_GE(sello, antes);
+    EXPECT_LE(sello, QDateTime::currentDateTime().addSecs(2));
 }
 
 TEST(CajaDiaria, ReferenciaLargaSigueEnlazadaParaLaReversion) {

@@ -80,20 +80,52 @@ TEST_F(ConjuntoDatos_, ColumnasSinAsignarTomanElDefectoDeLaBase) {
     ConjuntoDatos& caja = m.d.TCaja_Diaria;
     const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
     caja.agregar();
-    EXPECT_EQ(caja.valor(QStringLiteral("TURNO")).toLongLong(), 1);
-    EXPECT_EQ(caja.valor(QStringLiteral("IMPORTE_CHEQUE")).value<Dinero>(), Dinero());
-    EXPECT_TRUE(caja.valor(QStringLiteral("BANCO")).isNull());
+    EXPECT_TRUE(caja.valor(QStringLiteral("TURNO")).isNull()); // the server fills it in at the post
     caja.asignar(QStringLiteral("USUARIO"), QStringLiteral("ana"));
     caja.asignar(QStringLiteral("CONCEPTO"), QStringLiteral("Prueba ñ"));
+    caja.asignar(QStringLiteral("IMPORTE_TARJETA"), QVariant()); // assigned NULL stays NULL
     caja.publicar();
-    const QString fila = base->sql(QStringLiteral("set heading off; select TURNO, IMPORTE_TARJETA, BANCO, "
-                                                  "FECHA_HORA from CAJA_DIARIA where USUARIO = 'ana';"));
-    EXPECT_TRUE(fila.simplified().startsWith(QStringLiteral("1 0.00 <null> "))) << fila.toStdString();
-    m.d.TCaja_Diaria.reabrir();
-    ASSERT_FALSE(caja.fin());
-    const QDateTime sello = caja.valor(QStringLiteral("FECHA_HORA")).toDateTime();
-    EXPECT_GE(sello, antes);
+    const QString fila =
+        base->sql(QStringLiteral("set heading off; select TURNO, IMPORTE_CHEQUE, "
+                                 "IMPORTE_TARJETA, BANCO from CAJA_DIARIA where USUARIO = 'ana';"));
+    EXPECT_EQ(fila.simplified().toStdString(), "1 0.00 <null> <null>");
+    // The appended row shows what the server stored: defaults and the trigger's stamp.
+    EXPECT_EQ(caja.entero(QStringLiteral("TURNO")), 1);
+    EXPECT_EQ(caja.valor(QStringLiteral("IMPORTE_CHEQUE")).value<Dinero>(), Dinero());
+    EXPECT_FALSE(caja.valor(QStringLiteral("IMPORTE_CHEQUE")).isNull());
+    EXPECT_TRUE(caja.valor(QStringLiteral("IMPORTE_TARJETA")).isNull());
+    EXPECT_TRUE(caja.valor(QStringLiteral("BANCO")).isNull());
+    EXPECT_GE(caja.fechaHora(QStringLiteral("FECHA_HORA")), antes);
     EXPECT_EQ(caja.texto(QStringLiteral("CONCEPTO")), u"Prueba ñ");
+}
+
+// A host may declare defaults the client cannot evaluate with their type
+// ('NOW', 'TODAY' are only strings outside their column): the server applies them.
+TEST(ConjuntoDatos, DefectosQueNoSonConstantes) {
+    BaseDePrueba base;
+    base.sql(QStringLiteral(
+        "alter table SERVICIOS_REDIXO alter FECHA_TRANSACCION set default 'TODAY'; "
+        "alter table TRANSACCIONES_RED_IXO alter FECHA set default 'NOW'; "
+        "alter table TRANSACCIONES_RED_IXO alter ERROR_DESCRIPCION set default CURRENT_USER; commit;"));
+    Modulo m(base);
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
+    m.d.TServicios.agregar();
+    m.d.TServicios.asignar(QStringLiteral("LLAVE"), QStringLiteral("hoy"));
+    m.d.TServicios.publicar();
+    EXPECT_EQ(
+        base.sql(QStringLiteral("set heading off; select count(*) from SERVICIOS_REDIXO where LLAVE = 'hoy' "
+                                "and FECHA_TRANSACCION = current_date;"))
+            .trimmed()
+            .toStdString(),
+        "1");
+    ConjuntoDatos& t = m.d.TTransacciones;
+    t.agregar();
+    t.asignar(QStringLiteral("TELEFONO"), 60001111);
+    t.publicar();
+    EXPECT_GE(t.fechaHora(QStringLiteral("FECHA")), antes);
+    EXPECT_EQ(t.texto(QStringLiteral("ERROR_DESCRIPCION")), CuentaBase::Usuario);
+    EXPECT_EQ(t.entero(QStringLiteral("TELEFONO")), 60001111);
+    EXPECT_FALSE(t.valor(QStringLiteral("ID_TRANSACCION")).isNull()); // the trigger's key, read back
 }
 
 // FECHA_HORA is half of the ledger's key and the server keeps it to 1/10,000 s:

@@ -157,24 +157,6 @@ void ConjuntoDatos::leerMetadatosTabla() {
     if (!metaTabla_.empty()) return;
     Sentencia s(lee_, tabla_.sqlSelect());
     metaTabla_ = s.metadatosSalida();
-    // Defaults declared in the database, read as SQL expressions and kept to be
-    // evaluated for every new row (a default may be CURRENT_TIMESTAMP).
-    Sentencia d(lee_,
-                QStringLiteral(
-                    "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOMBRE, "
-                    "COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) AS DEFECTO "
-                    "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                    "WHERE RF.RDB$RELATION_NAME = :TABLA"));
-    d.abrirCursor({{QStringLiteral("TABLA"), tabla_.nombre}});
-    Fila f;
-    defectos_.assign(metaTabla_.size(), QString());
-    while (d.siguiente(f)) {
-        const qsizetype i = tabla_.columnas.indexOf(f[0].toString());
-        QString expr = f[1].toString().trimmed();
-        if (i < 0 || expr.isEmpty()) continue;
-        if (expr.startsWith(QLatin1String("DEFAULT"), Qt::CaseInsensitive)) expr = expr.mid(7).trimmed();
-        defectos_[size_t(i)] = expr;
-    }
 }
 
 QVariant ConjuntoDatos::normalizar(const ColumnaTabla& c, const QVariant& v) const {
@@ -260,25 +242,10 @@ void ConjuntoDatos::agregar() {
     if (!lee_.activa())
         throw ErrorBaseDatos(QStringLiteral("La transacción %1 no está activa").arg(lee_.nombre()));
     leerMetadatosTabla();
+    // The row starts empty; what is not assigned gets its default from the
+    // server when posted.
     buffer_.assign(metaTabla_.size(), QVariant());
     asignada_.assign(metaTabla_.size(), false);
-    QStringList expresiones;
-    std::vector<size_t> destinos;
-    for (size_t i = 0; i < defectos_.size(); ++i)
-        if (!defectos_[i].isEmpty()) {
-            expresiones << defectos_[i];
-            destinos.push_back(i);
-        }
-    if (!expresiones.isEmpty()) {
-        Sentencia s(
-            lee_, QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(expresiones.join(QStringLiteral(", "))));
-        s.abrirCursor({});
-        Fila f;
-        if (s.siguiente(f))
-            for (size_t k = 0; k < destinos.size(); ++k)
-                buffer_[destinos[k]] = normalizar(metaTabla_[destinos[k]], f[k]);
-        s.cerrarCursor();
-    }
     claveOriginal_.clear();
     estado_ = Estado::Agregando;
 }
@@ -327,18 +294,25 @@ void ConjuntoDatos::publicar() {
         throw ErrorBaseDatos(QStringLiteral("%1 no está en modo de edición").arg(nombre_));
     const bool agregando = estado_ == Estado::Agregando;
     QVariantHash valores = claveOriginal_;
-    for (qsizetype i = 0; i < tabla_.columnas.size(); ++i)
+    QStringList asignadas;
+    for (qsizetype i = 0; i < tabla_.columnas.size(); ++i) {
         valores[tabla_.columnas[i]] = buffer_[size_t(i)];
+        if (asignada_[size_t(i)]) asignadas << tabla_.columnas[i];
+    }
 
+    // What the row holds after the post, by table column: for an append the
+    // server's own values (defaults and triggers applied), for an edit the buffer.
+    std::vector<QVariant> guardada = buffer_;
     {
         // Nothing of a failed post may stay pending in the write transaction.
         Escritura escritura(graba_);
-        Sentencia s(graba_, agregando ? tabla_.sqlInsert() : tabla_.sqlUpdate());
+        Sentencia s(graba_, agregando ? tabla_.sqlInsert(asignadas) : tabla_.sqlUpdate());
         const qint64 tocadas = s.ejecutar(valores);
         if (!agregando && tocadas == 0)
             throw ErrorBaseDatos(
                 QStringLiteral("%1: la fila que se modificaba ya no existe en la base de datos")
                     .arg(nombre_));
+        if (agregando) guardada = s.filaDevuelta();
         escritura.confirmar();
     }
 
@@ -346,7 +320,7 @@ void ConjuntoDatos::publicar() {
     Fila fila(size_t(columnas_.size()));
     for (qsizetype i = 0; i < tabla_.columnas.size(); ++i) {
         const qsizetype j = columnasServidor_.indexOf(tabla_.columnas[i]);
-        if (j >= 0) fila[size_t(j)] = buffer_[size_t(i)];
+        if (j >= 0) fila[size_t(j)] = guardada[size_t(i)];
     }
     // The row is committed: a display column that does not compute is no
     // failure of the post (its cell stays empty; a fetch shows the error).

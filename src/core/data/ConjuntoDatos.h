@@ -13,8 +13,10 @@
 //  - money columns hold two decimals: a value with more is rounded to the nearest
 //    hundredth (half away from zero) when assigned;
 //  - trailing blanks of fixed-length text columns are removed when read;
-//  - a new row starts with each column's default declared in the database (NULL
-//    when there is none).
+//  - a new row starts empty; the insert names only the assigned columns, so the
+//    server gives the others their declared defaults (whatever the expression),
+//    and the appended row then shows what the server stored (INSERT ... RETURNING);
+//  - assigning NULL is an assignment: that column gets NULL, not its default.
 //
 // Values are QVariant: QString for text (and text blobs), qlonglong for integers,
 // Dinero for decimals, MarcaTiempo for timestamps (toDateTime() works on it),
@@ -133,7 +135,6 @@ private:
     std::vector<bool> asignada_;
     QVariantHash claveOriginal_;
     std::vector<ColumnaTabla> metaTabla_;
-    std::vector<QString> defectos_;
     QStringList calculadas_;
     std::function<void(const ConjuntoDatos&, Fila&)> calcular_;
     std::function<void(ConjuntoDatos&)> despues_;

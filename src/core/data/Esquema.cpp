@@ -4,12 +4,15 @@ QString Tabla::sqlSelect() const {
     return QStringLiteral("SELECT %1 FROM %2").arg(columnas.join(QStringLiteral(", ")), nombre);
 }
 
-QString Tabla::sqlInsert() const {
+QString Tabla::sqlInsert(const QStringList& asignadas) const {
+    const QString devolver = QStringLiteral(" RETURNING ") + columnas.join(QStringLiteral(", "));
+    if (asignadas.isEmpty()) return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(nombre) + devolver;
     QStringList marcas;
-    for (const auto& c : columnas)
+    for (const auto& c : asignadas)
         marcas << QLatin1Char(':') + c;
     return QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
-        .arg(nombre, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+               .arg(nombre, asignadas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))) +
+           devolver;
 }
 
 QString Tabla::sqlUpdate() const {

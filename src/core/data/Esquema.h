@@ -20,7 +20,10 @@ struct Tabla {
     bool escribible = false;
 
     QString sqlSelect() const;
-    QString sqlInsert() const;
+    // Names only the assigned columns, so the server gives every other one its
+    // declared default with its own type ('NOW', 'TODAY', CURRENT_TIMESTAMP...),
+    // and returns the row as stored (defaults and triggers applied).
+    QString sqlInsert(const QStringList& asignadas) const;
     QString sqlUpdate() const;
 };
 

@@ -297,6 +297,13 @@ qint64 Sentencia::ejecutar(const QVariantHash& parametros) {
     });
 }
 
+std::vector<QVariant> Sentencia::filaDevuelta() {
+    std::vector<QVariant> fila(salida_.size());
+    for (unsigned i = 0; i < salida_.size(); ++i)
+        fila[i] = leerColumna(i, bufferSalida_.data());
+    return fila;
+}
+
 void Sentencia::abrirCursor(const QVariantHash& parametros) {
     cerrarCursor();
     Entrada e = construirEntrada(parametros);

@@ -27,6 +27,9 @@ public:
 
     // Runs a statement that returns no cursor; returns the rows it touched.
     qint64 ejecutar(const QVariantHash& parametros);
+    // The row the last ejecutar() returned (INSERT ... RETURNING), by output
+    // column; read it before the transaction ends (blobs are read through it).
+    std::vector<QVariant> filaDevuelta();
     void abrirCursor(const QVariantHash& parametros);
     // Fetches the next row into fila; false at the end (the cursor is closed then).
     bool siguiente(std::vector<QVariant>& fila);
