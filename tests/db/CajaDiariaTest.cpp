@@ -118,6 +118,44 @@ TEST(CajaDiaria, ReferenciaLargaSigueEnlazadaParaLaReversion) {
               u"0.00 200.00");
 }
 
+// Only the last twelve characters of a long reference fit in COMPROBANTE: an
+// entry found by them is this payment's only if its concept ends with the whole
+// reference (not merely contains it).
+TEST(CajaDiaria, ReferenciaLargaSoloEncuentraSuPropioAsiento) {
+    BaseDePrueba base;
+    Caja c(base, QStringLiteral("ana"));
+    const QString buscada = QStringLiteral("2026121200001234");
+    // Same last twelve characters; the second even contains the whole reference.
+    c.caja.GuardaServPublicosCajaDiaria(25, QStringLiteral("2025121200001234"), Dinero::desdeColones(100),
+                                        QStringLiteral("otra"));
+    c.caja.GuardaServPublicosCajaDiaria(25, QStringLiteral("X2026121200001234"), Dinero::desdeColones(300),
+                                        QStringLiteral("mas larga"));
+    const auto importes = [&] {
+        return base
+            .sql(QStringLiteral("set heading off; select IMPORTE_EFECTIVO from CAJA_DIARIA order by "
+                                "IMPORTE_EFECTIVO;"))
+            .simplified()
+            .toStdString();
+    };
+
+    EXPECT_FALSE(c.caja.ExisteReciboEnCajaDiaria(buscada, c.cajero));
+    EXPECT_EQ(c.cajero.avisos.size(), 1u);
+    EXPECT_THROW(c.caja.ModificaRegistroEnCajaDiaria(25, buscada, QStringLiteral("Telefono")),
+                 ErrorBaseDatos);
+    EXPECT_EQ(importes(), "100.00 300.00");
+
+    c.caja.GuardaServPublicosCajaDiaria(25, buscada, Dinero::desdeColones(200), QStringLiteral("esta"));
+    ASSERT_TRUE(c.caja.ExisteReciboEnCajaDiaria(buscada, c.cajero));
+    c.caja.ModificaRegistroEnCajaDiaria(25, buscada, QStringLiteral("Telefono"));
+    EXPECT_EQ(importes(), "0.00 100.00 300.00");
+    EXPECT_EQ(fila(base, QStringLiteral("IMPORTE_EFECTIVO = 0")).toStdString(),
+              "9|121200001234|0.00|ana|Ana Muñoz|7|1|Reversion - Servicio Publico Red Ixo, Telefonia: "
+              "Telefono, Referencia: 2026121200001234");
+    // Its reversed entry still is its own.
+    EXPECT_TRUE(c.caja.ExisteReciboEnCajaDiaria(buscada, c.cajero));
+    EXPECT_EQ(c.cajero.avisos.size(), 1u);
+}
+
 TEST(CajaDiaria, SinUsuarioYSinPagoQueAnular) {
     BaseDePrueba base;
     Caja c(base, QStringLiteral("desconocido"));

@@ -9,28 +9,45 @@ namespace {
 constexpr int kLargoComprobante = 12; // CAJA_DIARIA.COMPROBANTE
 
 // What goes into, and is searched in, COMPROBANTE. A reference longer than the
-// column cannot be stored whole; its last twelve characters are kept, both when
-// the payment is booked and when its entry is looked up for a reversal, so the
-// link holds. The end of the network's references is their distinctive part
-// (running numbers); the whole reference stays in the concept text.
+// column cannot be stored whole; its last twelve characters are kept there and
+// the whole reference goes at the end of the concept text, which is what proves
+// an entry found by those twelve is this payment's and not another's that ends
+// alike.
 QString ComprobanteCaja(const QString& referencia) {
     return ReferenciaCaja(referencia).right(kLargoComprobante);
 }
 
+const QString kMarcaReferencia = QStringLiteral(" Referencia: ");
+
+// The reference a payment's concept ends with (the reversal's too); empty when
+// the concept has none.
+QString referenciaDelConcepto(const QString& concepto) {
+    const qsizetype i = concepto.lastIndexOf(kMarcaReferencia);
+    return i < 0 ? QString() : concepto.mid(i + kMarcaReferencia.size()).trimmed();
+}
+
 QString conceptoPago(int codServicio, const QString& llave, const QString& referencia) {
-    const QString cola =
-        llave + QStringLiteral(",") + QStringLiteral(" Referencia: ") + ReferenciaCaja(referencia);
+    const QString cola = llave + QStringLiteral(",") + kMarcaReferencia + ReferenciaCaja(referencia);
     if (codServicio == 25) return QStringLiteral("Servicio Publico Red Ixo, Telefonia: ") + cola;
     if (codServicio == 27) return QStringLiteral("Servicio Publico Red Ixo, Electricidad: ") + cola;
     return {};
 }
 
-void buscarPago(TRDatos& datos, const QString& referencia) {
-    datos.TCaja_Diaria.cerrar();
-    datos.TCaja_Diaria.setSelect(
+// Makes this payment's entry TCaja_Diaria's current row; false when there is
+// no entry that is provably this payment's.
+bool buscarPago(TRDatos& datos, const QString& referencia) {
+    ConjuntoDatos& caja = datos.TCaja_Diaria;
+    caja.cerrar();
+    caja.setSelect(
         QStringLiteral("select * from CAJA_DIARIA where (CODIGO_MOVIMIENTO = 9) and (COMPROBANTE = :comp)"));
-    datos.TCaja_Diaria.setParametro(QStringLiteral("comp"), ComprobanteCaja(referencia));
-    datos.TCaja_Diaria.abrir();
+    caja.setParametro(QStringLiteral("comp"), ComprobanteCaja(referencia));
+    caja.abrir();
+    const QString completa = ReferenciaCaja(referencia);
+    // Up to twelve characters, COMPROBANTE holds the whole reference.
+    if (completa.size() <= kLargoComprobante) return !caja.fin();
+    for (; !caja.fin(); caja.siguiente())
+        if (referenciaDelConcepto(caja.texto(QStringLiteral("CONCEPTO"))) == completa) return true;
+    return false;
 }
 } // namespace
 
@@ -81,15 +98,15 @@ QString CajaDiaria::motivoNoAsentable() const {
                               "registrarse en caja diaria. Cierre el módulo y ábralo desde Punto de Ventas.");
     const ConjuntoDatos& puertos = datos_.TPuertos;
     if (!puertos.activo() || puertos.fin() || puertos.valor(QStringLiteral("NRO_CAJA")).isNull())
-        return QStringLiteral("Esta computadora (%1) no tiene su caja configurada en Puertos; el movimiento no "
-                              "podría registrarse en caja diaria. Avise al encargado del sistema.")
+        return QStringLiteral(
+                   "Esta computadora (%1) no tiene su caja configurada en Puertos; el movimiento no "
+                   "podría registrarse en caja diaria. Avise al encargado del sistema.")
             .arg(GetComputerName());
     return {};
 }
 
 bool CajaDiaria::ExisteReciboEnCajaDiaria(const QString& referencia, Cajero& cajero) {
-    buscarPago(datos_, referencia);
-    if (datos_.TCaja_Diaria.valor(QStringLiteral("FECHA_HORA")).isNull()) {
+    if (!buscarPago(datos_, referencia)) {
         cajero.aviso(
             Icono::Error, QStringLiteral("Registro No Disponible"),
             QStringLiteral("El recibo seleccionado no se encuentra en caja diaria, la transacción no "
@@ -101,14 +118,14 @@ bool CajaDiaria::ExisteReciboEnCajaDiaria(const QString& referencia, Cajero& caj
 
 void CajaDiaria::ModificaRegistroEnCajaDiaria(int codServicio, const QString& referencia,
                                               const QString& llave) {
-    buscarPago(datos_, referencia);
     ConjuntoDatos& caja = datos_.TCaja_Diaria;
     // Checked just before by ExisteReciboEnCajaDiaria; if the entry went away in
-    // between, nothing is added in its place.
-    if (caja.fin())
-        throw ErrorBaseDatos(QStringLiteral("El movimiento de caja diaria de la referencia %1 ya no existe; "
-                                            "no se pudo anular en caja.")
-                                 .arg(ReferenciaCaja(referencia)));
+    // between (or never was this payment's), nothing is touched or added.
+    if (!buscarPago(datos_, referencia))
+        throw ErrorBaseDatos(
+            QStringLiteral("No se encontró en caja diaria el movimiento del pago con referencia "
+                           "%1; no se pudo anular en caja.")
+                .arg(ReferenciaCaja(referencia)));
     caja.editar();
     try {
         caja.asignar(QStringLiteral("IMPORTE_EFECTIVO"), QVariant::fromValue(Dinero()));

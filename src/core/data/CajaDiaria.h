@@ -25,7 +25,13 @@ public:
     void GuardarMovimientoCajaDiaria(qint64 monto, const QString& telefono, qint64 comprobante);
     void GuardaServPublicosCajaDiaria(int codServicio, const QString& referencia, Dinero monto,
                                       const QString& llave);
+    // A payment's entry is found by COMPROBANTE; for a reference longer than
+    // the column (only its last twelve characters fit) the entry must also
+    // carry the whole reference at the end of its concept, or it is another
+    // payment's. Not found: the cashier is told and the answer is false.
     bool ExisteReciboEnCajaDiaria(const QString& referencia, Cajero& cajero);
+    // Zeroes the payment's own entry, found as above; ErrorBaseDatos, with
+    // nothing changed, when there is none.
     void ModificaRegistroEnCajaDiaria(int codServicio, const QString& referencia, const QString& llave);
 
 private:
