@@ -1,12 +1,17 @@
 #pragma once
 // Page "Historial de Servicios": the bill-operation history, a grid over
-// TServicios with its filters, and the reprint of a payment's receipt.
+// TServicios with its filters, the reprint of a payment's receipt and the
+// report of the listed operations.
 #include "ui_TabHistorialServicios.h"
 
+#include "billpay/HistorialServicios.h"
+
 #include <QWidget>
+#include <memory>
 
 class Cajero;
-class ModeloConjunto;
+class ModeloHistorialServicios;
+class PresentadorReporte;
 class QAction;
 class QDate;
 class Sesion;
@@ -15,21 +20,37 @@ class TabHistorialServicios : public QWidget {
     Q_OBJECT
 public:
     explicit TabHistorialServicios(QWidget* parent = nullptr);
+    ~TabHistorialServicios() override;
 
     void conectar(Sesion& sesion, Cajero& dialogos);
 
-    // The creation step: the history starts with the operations of `hoy`.
+    // The creation step: the history starts with the operations of `hoy`
+    // (one query, as a change of the pickers would make).
     void prepararFechas(const QDate& hoy);
 
     QAction* accionReimprimir() const { return accReimprimeTicket_; }
+    // The filter controls as the query takes them.
+    FiltroServicios filtro() const;
+    // Where reports go: the print preview, unless another is given (tests).
+    void setPresentador(PresentadorReporte* presentador);
 
 public slots:
+    void FiltrarCS();
+    void dtpDesdeCSChange();
+    void dtpHastaCSChange();
+    void edFiltraLlaveCSChange();
+    void edFiltraNombreCSChange();
+    void cmbFiltraServiciosCSChange();
+    void btnLimpiaFiltroCSClick();
+    void btnReporteCSClick();
     void btnReimprimeTicketClick();
 
 private:
     Ui::TabHistorialServicios ui;
     QAction* accReimprimeTicket_ = nullptr; // the grid's context menu entry
-    ModeloConjunto* modelo_ = nullptr;
+    ModeloHistorialServicios* modelo_ = nullptr;
     Sesion* sesion_ = nullptr;
     Cajero* dialogos_ = nullptr;
+    std::unique_ptr<PresentadorReporte> vistaPrevia_;
+    PresentadorReporte* presentador_ = nullptr;
 };

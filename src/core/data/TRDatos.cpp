@@ -1,5 +1,6 @@
 #include "TRDatos.h"
 
+#include "billpay/ColumnasServicios.h"
 #include "common/ArchivoIni.h"
 #include "common/Cajero.h"
 #include "common/Errores.h"
@@ -21,6 +22,7 @@ TRDatos::TRDatos()
     // The bill journal is shown while it is written: after each posted row the
     // data set runs its current select again.
     TServicios.setDespuesDePublicar([](ConjuntoDatos& ds) { ds.reabrir(); });
+    ColumnasServicios::instalar(TServicios);
 }
 
 TRDatos::~TRDatos() {

@@ -1,0 +1,60 @@
+#include "ApoyoReporte.h"
+
+#include "data/TRDatos.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+QString ejecutar(const QString& programa, const QStringList& args) {
+    QProcess p;
+    p.start(programa, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << programa.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+QString textoPdf(const QString& ruta) {
+    return ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), ruta, QStringLiteral("-")});
+}
+
+InfoPdf infoPdf(const QString& ruta) {
+    InfoPdf info;
+    const QString salida = ejecutar(QStringLiteral("pdfinfo"), {ruta});
+    const auto paginas =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(salida);
+    if (paginas.hasMatch()) info.paginas = paginas.captured(1).toInt();
+    const auto tamano = QRegularExpression(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"),
+                                           QRegularExpression::MultilineOption)
+                            .match(salida);
+    if (tamano.hasMatch()) info.tamano = QSizeF(tamano.captured(1).toDouble(), tamano.captured(2).toDouble());
+    return info;
+}
+
+QString simplificado(const QString& texto) {
+    return texto.simplified();
+}
+
+VariableEntorno::VariableEntorno(const char* nombre, const QByteArray& valor)
+    : nombre_(nombre), anterior_(qgetenv(nombre)), habia_(qEnvironmentVariableIsSet(nombre)) {
+    qputenv(nombre, valor);
+}
+
+VariableEntorno::~VariableEntorno() {
+    if (habia_)
+        qputenv(nombre_, anterior_);
+    else
+        qunsetenv(nombre_);
+}
+
+SesionReporte::SesionReporte(const QString& arreglo) {
+    if (!arreglo.isEmpty()) base.sql(arreglo);
+    modulo = std::make_unique<ModuloDePrueba>(base);
+    terminal.UsuarioLogueado = QStringLiteral("ana");
+    sesion = std::make_unique<Sesion>(datos(), terminal, &reloj);
+}
