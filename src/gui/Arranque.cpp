@@ -83,6 +83,10 @@ int Arranque::ejecutar() {
     ventana->show();
     estados_.push_back(Estado::Ejecutando);
     QApplication::exec();
+    // Closing the last window posts a quit of its own, still queued when the
+    // loop has ended. Left there, it would end the next event loop of whoever
+    // runs after this start-up (an application may run it more than once).
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
     estados_.push_back(Estado::Terminado);
 
     ventana.reset();

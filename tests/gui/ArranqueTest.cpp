@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -245,6 +246,13 @@ TEST_F(ArranqueConBase, ConTokenArrancaHastaCerrar) {
                   (std::vector<E>{E::Iniciado, E::Titulado, E::DatosCreados, E::Conectado,
                                   E::ConjuntosAbiertos, E::VentanaCreada, E::Ejecutando, E::Terminado}));
         EXPECT_EQ(ventanaAbierta(), nullptr); // destroyed before the data module
+
+        // Nothing of the run is left for the next event loop: a quit still
+        // queued would end it at once.
+        QCoreApplication::processEvents();
+        QEventLoop bucle;
+        QTimer::singleShot(0, &bucle, [&] { bucle.exit(7); });
+        EXPECT_EQ(bucle.exec(), 7);
     }
 }
 

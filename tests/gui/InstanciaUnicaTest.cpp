@@ -91,7 +91,9 @@ TEST(InstanciaUnica, SocketHuerfanoNoImpideArrancar) {
     QSignalSpy pedidos(&nueva, &InstanciaUnica::alFrentePedido);
     InstanciaUnica otra(nombre);
     EXPECT_TRUE(otra.pedirAlFrente());
-    EXPECT_TRUE(pedidos.wait(5000));
+    // Waits by processing events, not in an event loop of its own, which
+    // anything an earlier test left queued (a quit) could end at once.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pedidos.size() == 1; }, 5000));
 }
 
 // The whole start-up over a stale file where the socket goes: it is not taken
