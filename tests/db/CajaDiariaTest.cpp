@@ -7,6 +7,7 @@
 #include "data/Terminal.h"
 
 #include <QDateTime>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,6 +155,51 @@ TEST(CajaDiaria, ReferenciaLargaSoloEncuentraSuPropioAsiento) {
     // Its reversed entry still is its own.
     EXPECT_TRUE(c.caja.ExisteReciboEnCajaDiaria(buscada, c.cajero));
     EXPECT_EQ(c.cajero.avisos.size(), 1u);
+}
+
+// Said before the network is called; an entry writer refuses the same way.
+TEST(CajaDiaria, MotivoNoAsentable) {
+    BaseDePrueba base;
+    Caja c(base, QStringLiteral("ana"));
+    EXPECT_EQ(c.caja.motivoNoAsentable(), QString());
+    const auto puertos = [&](const char* donde) {
+        c.d.TPuertos.cerrar();
+        c.d.TPuertos.setSelect(QStringLiteral("select * from PUERTOS where ") + QLatin1String(donde));
+        c.d.TPuertos.abrir();
+    };
+    const struct {
+        const char* caso;
+        std::function<void()> preparar;
+        const char* dice;
+    } casos[] = {
+        {"sin usuario", [&] { c.t.UsuarioLogueado.clear(); }, "usuario"},
+        {"usuario en blanco", [&] { c.t.UsuarioLogueado = QStringLiteral("  "); }, "usuario"},
+        {"TPuertos cerrado", [&] { c.d.TPuertos.cerrar(); }, "Puertos"},
+        {"sin fila", [&] { puertos("COMPUTADORA = 'NINGUNA'"); }, "Puertos"},
+        {"la fila de otra computadora", [&] { puertos("COMPUTADORA = 'CAJA2'"); }, "Puertos"},
+        {"sin numero de caja",
+         [&] {
+             base.sql(QStringLiteral("update PUERTOS set NRO_CAJA = null where COMPUTADORA = '%1'; commit;")
+                          .arg(GetComputerName()));
+             CargarConfiguracionPuertos(c.d);
+         },
+         "Puertos"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        c.t.UsuarioLogueado = QStringLiteral("ana");
+        CargarConfiguracionPuertos(c.d);
+        caso.preparar();
+        const QString motivo = c.caja.motivoNoAsentable();
+        EXPECT_TRUE(motivo.contains(QLatin1String(caso.dice))) << motivo.toStdString();
+        try {
+            c.caja.GuardarMovimientoCajaDiaria(500, QStringLiteral("60001111"), 7);
+            ADD_FAILURE() << "booked";
+        } catch (const ErrorBaseDatos& e) {
+            EXPECT_EQ(e.texto(), motivo);
+        }
+    }
+    EXPECT_EQ(base.sql(QStringLiteral("set heading off; select count(*) from CAJA_DIARIA;")).trimmed(), u"0");
 }
 
 TEST(CajaDiaria, SinUsuarioYSinPagoQueAnular) {

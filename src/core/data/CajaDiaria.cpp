@@ -71,6 +71,9 @@ void CajaDiaria::GuardaServPublicosCajaDiaria(int codServicio, const QString& re
 // One new entry of this till and seller; an empty concept keeps the column's default.
 void CajaDiaria::asentar(int codigoMovimiento, Dinero importe, const QString& concepto,
                          const QString& comprobante) {
+    // Said up front by the session before any money moves; checked again here
+    // so that an entry without its user or on another till is never written.
+    if (const QString motivo = motivoNoAsentable(); !motivo.isEmpty()) throw ErrorBaseDatos(motivo);
     ConjuntoDatos& caja = datos_.TCaja_Diaria;
     // The seller is looked up first: it uses the read statement, and a failure
     // there must not leave a half-filled entry behind.
@@ -96,8 +99,18 @@ QString CajaDiaria::motivoNoAsentable() const {
     if (terminal_.UsuarioLogueado.trimmed().isEmpty())
         return QStringLiteral("No hay un usuario del Punto de Ventas en esta sesión; el movimiento no podría "
                               "registrarse en caja diaria. Cierre el módulo y ábralo desde Punto de Ventas.");
+    // TPuertos must stand on this computer's own row: the data set's plain
+    // select, before CargarConfiguracionPuertos narrows it, starts on whichever
+    // till's row comes first.
     const ConjuntoDatos& puertos = datos_.TPuertos;
-    if (!puertos.activo() || puertos.fin() || puertos.valor(QStringLiteral("NRO_CAJA")).isNull())
+    const auto deEstaComputadora = [&] {
+        return puertos.indiceColumna(QStringLiteral("COMPUTADORA")) >= 0 &&
+               puertos.texto(QStringLiteral("COMPUTADORA"))
+                       .trimmed()
+                       .compare(GetComputerName(), Qt::CaseInsensitive) == 0;
+    };
+    if (!puertos.activo() || puertos.fin() || puertos.indiceColumna(QStringLiteral("NRO_CAJA")) < 0 ||
+        puertos.valor(QStringLiteral("NRO_CAJA")).isNull() || !deEstaComputadora())
         return QStringLiteral(
                    "Esta computadora (%1) no tiene su caja configurada en Puertos; el movimiento no "
                    "podría registrarse en caja diaria. Avise al encargado del sistema.")

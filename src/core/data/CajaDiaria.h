@@ -19,7 +19,9 @@ public:
 
     // Empty when an entry can be written now; otherwise why not, for the
     // cashier: no logged-in user (the entry's key would lack its USUARIO), or
-    // no PUERTOS row of this computer (the till number would be missing).
+    // TPuertos not on this computer's PUERTOS row with a till number (closed,
+    // no row, another computer's row: NRO_CAJA would be missing or wrong).
+    // The entry writers refuse with this text (ErrorBaseDatos) as well.
     QString motivoNoAsentable() const;
 
     void GuardarMovimientoCajaDiaria(qint64 monto, const QString& telefono, qint64 comprobante);
