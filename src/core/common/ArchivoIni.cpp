@@ -4,8 +4,11 @@
 #include "Texto1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
+
+#include <unistd.h>
 
 namespace {
 // The file is Windows-1252 text; lines are kept with their own endings.
@@ -58,6 +61,26 @@ bool esClave(const QByteArray& l, QByteArray* clave, QByteArray* valor) {
     *clave = recortar(t.left(igual));
     *valor = recortar(t.mid(igual + 1));
     return true;
+}
+
+// Rewrites the file in place from the first byte that changes, then sets its
+// length: a write cut short leaves at least the unchanged beginning whole. The
+// bytes are compared with the file as it is now, not as it was read before.
+bool escribirEnSitio(const QString& ruta, const QByteArray& nuevo, QString* error) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadWrite)) {
+        *error = f.errorString();
+        return false;
+    }
+    const QByteArray actual = f.readAll();
+    qsizetype desde = 0;
+    while (desde < actual.size() && desde < nuevo.size() && actual[desde] == nuevo[desde])
+        ++desde;
+    const qsizetype resto = nuevo.size() - desde;
+    const bool ok = f.seek(desde) && f.write(nuevo.constData() + desde, resto) == resto &&
+                    f.resize(nuevo.size()) && f.flush() && ::fsync(f.handle()) == 0;
+    if (!ok) *error = f.errorString();
+    return ok;
 }
 
 QByteArray finDeLinea(const QList<QByteArray>& ls) {
@@ -133,11 +156,20 @@ void ArchivoIni::escribir(const QString& ruta, const QString& seccion, const QSt
             ls.append(nueva + eol);
         }
     }
-    QSaveFile salida(ruta);
-    if (!salida.open(QIODevice::WriteOnly))
-        throw ErrorRedIxo(QStringLiteral("No se puede escribir %1: %2").arg(ruta, salida.errorString()));
+    QByteArray nuevo;
     for (const auto& l : ls)
-        salida.write(l);
-    if (!salida.commit())
-        throw ErrorRedIxo(QStringLiteral("No se puede escribir %1: %2").arg(ruta, salida.errorString()));
+        nuevo += l;
+    QSaveFile salida(ruta);
+    if (salida.open(QIODevice::WriteOnly)) {
+        salida.write(nuevo);
+        if (!salida.commit())
+            throw ErrorRedIxo(QStringLiteral("No se puede escribir %1: %2").arg(ruta, salida.errorString()));
+        return;
+    }
+    // The replace needs a new file in the folder. Where the folder takes none
+    // (datos.ini writable beside an executable the cashier may not touch), the
+    // file itself is rewritten.
+    QString error = salida.errorString();
+    if (QFileInfo::exists(ruta) && escribirEnSitio(ruta, nuevo, &error)) return;
+    throw ErrorRedIxo(QStringLiteral("No se puede escribir %1: %2").arg(ruta, error));
 }

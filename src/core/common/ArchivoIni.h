@@ -7,6 +7,8 @@
 // Writing changes only the one value: every other section, key, comment, blank
 // line and line ending stays byte for byte. The new file is written beside the
 // old one and renamed over it, so a failed write never leaves a truncated file.
+// A folder that takes no new files, with the file itself writable, gets the
+// file rewritten in place instead.
 #include <QString>
 
 namespace ArchivoIni {
