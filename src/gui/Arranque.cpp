@@ -1,7 +1,6 @@
 #include "Arranque.h"
 
 #include "InstanciaUnica.h"
-#include "RegistroFallos.h"
 #include "ReporteErrores.h"
 #include "TerminacionOrdenada.h"
 #include "VentanaPrincipal.h"
@@ -34,7 +33,6 @@ int Arranque::terminar(Estado estado) {
 int Arranque::ejecutar() {
     estados_ = {Estado::Iniciado};
     CajeroDelReporte reporte(&cajero_);
-    RegistroFallos::ocultar(CuentaBase::Clave);
 
     InstanciaUnica instancia(nombreInstancia_);
     if (instancia.pedirAlFrente()) return terminar(Estado::FinOtraInstancia);

@@ -1,11 +1,12 @@
 #include "RegistroFallos.h"
 
+#include "common/Secretos.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
-#include <QStringList>
 #include <QSysInfo>
 
 #include <cerrno>
@@ -27,7 +28,6 @@ char gPilaAlterna[64 * 1024];
 bool gInstalado = false;
 
 QMutex gMutex;
-QStringList gSecretos;
 QString gCarpetaQt;
 
 constexpr int kSenales[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL};
@@ -220,19 +220,6 @@ void RegistroFallos::instalar(const QString& carpeta) {
     std::set_terminate(alTerminar);
 }
 
-void RegistroFallos::ocultar(const QString& secreto) {
-    if (secreto.isEmpty()) return;
-    QMutexLocker l(&gMutex);
-    if (!gSecretos.contains(secreto)) gSecretos << secreto;
-}
-
-QString RegistroFallos::limpiar(QString texto) {
-    QMutexLocker l(&gMutex);
-    for (const QString& s : std::as_const(gSecretos))
-        texto.replace(s, QStringLiteral("********"));
-    return texto;
-}
-
 QString RegistroFallos::registrar(const QString& tipo, const QString& texto) {
     QString dir = carpeta();
     if (dir.isEmpty()) dir = carpetaPorDefecto();
@@ -248,8 +235,8 @@ QString RegistroFallos::registrar(const QString& tipo, const QString& texto) {
     r += "Version: " REDIXO_VERSION "\n";
     r += "Equipo: " + QSysInfo::machineHostName().toUtf8() + '\n';
     r += "Sistema: " + QSysInfo::prettyProductName().toUtf8() + '\n';
-    r += "Tipo: " + tipo.toUtf8() + '\n';
-    r += "Error: " + limpiar(texto).toUtf8() + '\n';
+    r += "Tipo: " + Secretos::ocultar(tipo).toUtf8() + '\n';
+    r += "Error: " + Secretos::ocultar(texto).toUtf8() + '\n';
     r += "Pila:\n";
     void* marcos[64];
     int n = ::backtrace(marcos, 64);

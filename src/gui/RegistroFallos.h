@@ -5,8 +5,8 @@
 // from the signal handler with async-signal-safe calls only, then the signal is
 // raised again so the process still ends the way the system expects.
 //
-// Nothing secret goes into a record: texts pass through ocultar() first, and the
-// command line and environment are never written.
+// Nothing secret goes into a record: texts pass through Secretos::ocultar()
+// first, and the command line and environment are never written.
 #include <QString>
 
 namespace RegistroFallos {
@@ -16,9 +16,6 @@ namespace RegistroFallos {
 void instalar(const QString& carpeta = {});
 QString carpeta();
 QString carpetaPorDefecto();
-// A text that must never reach a record (a password); replaced by "********".
-void ocultar(const QString& secreto);
-QString limpiar(QString texto);
 // Writes a record of an error nobody handled; returns the file written, or the
 // empty text when it could not be written (the cashier still sees the error).
 QString registrar(const QString& tipo, const QString& texto);

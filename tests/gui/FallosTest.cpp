@@ -3,6 +3,8 @@
 #include "RegistroFallos.h"
 #include "ReporteErrores.h"
 #include "common/Errores.h"
+#include "common/Secretos.h"
+#include "data/TRDatos.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +46,7 @@ struct CajeroDelReporte {
 TEST(ReporteErrores, ExcepcionEnUnEventoSeMuestraYElBucleSigue) {
     CajeroGuionado cajero;
     CajeroDelReporte usar(&cajero);
-    RegistroFallos::ocultar(QStringLiteral("4KXWT7Qa"));
+    Secretos::registrar(QStringLiteral("4KXWT7Qa"));
     QPushButton boton(QStringLiteral("Procesar"));
     int clics = 0;
     QObject::connect(&boton, &QPushButton::clicked, [&] {
@@ -153,4 +155,19 @@ TEST(RegistroFallosDeathTest, TerminateDejaUnSoloRegistro) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("estado imposible"));
     dir.removeRecursively();
+}
+
+// The data module registers its password as it connects, whether the
+// connection works or not. A fresh process: nothing registered it before.
+TEST(RegistroFallosDeathTest, LaClaveDeLaBaseSeOcultaDesdeQueSeConecta) {
+    EXPECT_EXIT(
+        {
+            const bool antes = Secretos::ocultar(CuentaBase::Clave) == Secretos::kMascara;
+            TRDatos datos;
+            datos.setArchivoIni(QStringLiteral("/no/existe/datos.ini"));
+            CajeroGuionado cajero;
+            datos.conectar(cajero);
+            std::_Exit(!antes && Secretos::ocultar(CuentaBase::Clave) == Secretos::kMascara ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -4,6 +4,7 @@
 #include "common/ArchivoIni.h"
 #include "common/Cajero.h"
 #include "common/Errores.h"
+#include "common/Secretos.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,6 +64,7 @@ QString sinBlancosNiControles(const QString& s) {
 bool TRDatos::ConectarBaseDatos(Conexion& conexion, Transaccion& lee, Transaccion& graba,
                                 const QString& usuario, const QString& clave, const QString& llaveUbicacion,
                                 Cajero& cajero) {
+    Secretos::registrar(clave);
     const QString servidor =
         ArchivoIni::leer(archivoIni_, QStringLiteral("BaseDatos"), QStringLiteral("Servidor"));
     const QString ubicacion = ArchivoIni::leer(archivoIni_, QStringLiteral("BaseDatos"), llaveUbicacion);
