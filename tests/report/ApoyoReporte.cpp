@@ -19,7 +19,7 @@ QString ejecutar(const QString& programa, const QStringList& args) {
 } // namespace
 
 QString textoPdf(const QString& ruta) {
-    return ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), ruta, QStringLiteral("-")});
+    return ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), ruta, QStringLiteral("-")});
 }
 
 InfoPdf infoPdf(const QString& ruta) {

@@ -12,7 +12,9 @@
 #include <QString>
 #include <memory>
 
-// The text of a PDF as pdftotext lays it out (pages separated by form feeds).
+// The text of a PDF in the order it was drawn (pdftotext -raw): each text
+// box's lines together, the boxes of one row on one line; pages separated by
+// form feeds.
 QString textoPdf(const QString& ruta);
 struct InfoPdf {
     int paginas = 0;
