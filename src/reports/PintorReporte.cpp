@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QVarLengthArray>
 
 namespace {
 QColor color(ColorRgb c) {
@@ -25,14 +26,36 @@ QFont fuente(const FuenteTexto& f) {
     return q;
 }
 
-void pintarMarco(QPainter& p, const QRectF& r, const ObjetoTexto& t) {
-    if (!t.marco || t.grosorMarco <= 0) return;
-    p.setPen(QPen(color(t.colorMarco), t.grosorMarco, Qt::SolidLine, Qt::SquareCap));
-    if (t.marco & 1) p.drawLine(r.topLeft(), r.bottomLeft());
-    if (t.marco & 2) p.drawLine(r.topRight(), r.bottomRight());
-    if (t.marco & 4) p.drawLine(r.topLeft(), r.topRight());
-    if (t.marco & 8) p.drawLine(r.bottomLeft(), r.bottomRight());
-}
+// The sides of the boxes with frames, gathered per pen: one call draws them all.
+class Marcos {
+public:
+    void agregar(const QRectF& r, const ObjetoTexto& t) {
+        if (!t.marco || t.grosorMarco <= 0) return;
+        if (!lineas_.isEmpty() && (t.colorMarco != color_ || t.grosorMarco != grosor_)) pintarEn(*pintor_);
+        color_ = t.colorMarco;
+        grosor_ = t.grosorMarco;
+        if (t.marco & 1) lineas_.append(QLineF(r.topLeft(), r.bottomLeft()));
+        if (t.marco & 2) lineas_.append(QLineF(r.topRight(), r.bottomRight()));
+        if (t.marco & 4) lineas_.append(QLineF(r.topLeft(), r.topRight()));
+        if (t.marco & 8) lineas_.append(QLineF(r.bottomLeft(), r.bottomRight()));
+    }
+    // Drawing sets the painter's pen: `lapizCambiado` tells whoever tracks it.
+    void pintarEn(QPainter& p) {
+        if (lineas_.isEmpty()) return;
+        p.setPen(QPen(color(color_), grosor_, Qt::SolidLine, Qt::SquareCap));
+        p.drawLines(lineas_.constData(), int(lineas_.size()));
+        lineas_.clear();
+        *lapizCambiado_ = true;
+    }
+    Marcos(QPainter& p, bool& lapizCambiado) : pintor_(&p), lapizCambiado_(&lapizCambiado) {}
+
+private:
+    QPainter* pintor_;
+    bool* lapizCambiado_;
+    QVarLengthArray<QLineF, 256> lineas_;
+    ColorRgb color_ = 0;
+    double grosor_ = 0;
+};
 } // namespace
 
 PintorReporte::PintorReporte(const MaquetaReporte& maqueta) : maqueta_(maqueta) {
@@ -50,6 +73,10 @@ void PintorReporte::pintar(QPainter& p, int numero) const {
     Reporte::Contexto contexto;
     contexto.pagina = numero + 1;
     contexto.totalPaginas = maqueta_.paginas();
+    int fuenteActual = -1;
+    ColorRgb tintaActual = 0;
+    bool otroLapiz = true; // the pen is not the text's colour
+    Marcos marcos(p, otroLapiz);
     for (const Colocacion& c : pagina.bandas) {
         contexto.fila = c.fila;
         contexto.linea = c.linea;
@@ -59,21 +86,35 @@ void PintorReporte::pintar(QPainter& p, int numero) const {
             if (t.relleno) p.fillRect(caja, color(*t.relleno));
             const QString texto = reporte.texto(t, contexto);
             if (!texto.isEmpty()) {
-                p.setFont(fuentes_[size_t(t.id)]);
-                p.setPen(color(t.fuente.color));
+                // Fonts and pens are set only when they change: a page of a
+                // list sets the same two again and again otherwise.
+                if (fuenteActual != t.id &&
+                    (fuenteActual < 0 || fuentes_[size_t(fuenteActual)] != fuentes_[size_t(t.id)]))
+                    p.setFont(fuentes_[size_t(t.id)]);
+                fuenteActual = t.id;
+                if (otroLapiz || tintaActual != t.fuente.color) {
+                    p.setPen(color(t.fuente.color));
+                    tintaActual = t.fuente.color;
+                    otroLapiz = false;
+                }
                 int banderas = int(t.alineacion);
                 if (t.ajustarLineas) banderas |= Qt::TextWordWrap;
                 // Text that does not fit is cut at the box, as on the designer's page.
                 p.drawText(caja.adjusted(t.margenX, t.margenY, -t.margenX, -t.margenY), banderas, texto);
             }
-            pintarMarco(p, caja, t);
+            marcos.agregar(caja, t);
         }
-        for (const ObjetoLinea& l : c.banda->lineas) {
-            p.setPen(QPen(color(l.color), l.grosor));
-            const QRectF r = l.caja.translated(origen);
-            p.drawLine(r.topLeft(), r.bottomRight());
+        if (!c.banda->lineas.empty()) {
+            marcos.pintarEn(p);
+            otroLapiz = true;
+            for (const ObjetoLinea& l : c.banda->lineas) {
+                p.setPen(QPen(color(l.color), l.grosor));
+                const QRectF r = l.caja.translated(origen);
+                p.drawLine(r.topLeft(), r.bottomRight());
+            }
         }
     }
+    marcos.pintarEn(p);
 }
 
 void PintorReporte::imprimir(QPagedPaintDevice& d, bool fijarPapel) const {
