@@ -3,12 +3,15 @@
 # the demo shop's database, the network simulator playing Red Ixó, and the
 # cashier window started as the point-of-sale host starts it.
 #   scripts/demo.sh [USER]      (default user: ana)
+# REDIXO_DEMO_FACTURA=1 makes the shop print top-ups as the graphical invoice.
 set -euo pipefail
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BUILD_DIR:-$REPO/build}
 DEMO=$REPO/.demo
 SIM_PORT=${REDIXO_SIM_PORT:-8090}
 USER_NAME=${1:-ana}
+EMITE_TICKET=S
+[ -n "${REDIXO_DEMO_FACTURA:-}" ] && EMITE_TICKET=N
 
 bash "$REPO/scripts/install-deps.sh"
 bash "$REPO/scripts/build.sh" "$BUILD"
@@ -20,7 +23,8 @@ fi
 eval "$(bash "$REPO/scripts/firebird.sh" env)"
 isql-fb -q -ch UTF8 -user SYSDBA -password "$REDIXO_FB_SYSDBA_PASSWORD" "$REDIXO_FB_SERVER:$DEMO/host.fdb" <<SQL
 update CONFIG set RED_IXO_URL_CONEXION = 'http://127.0.0.1:$SIM_PORT/recargas?wsdl',
-                  RED_IXO_URL_CONEXION2 = 'http://127.0.0.1:$SIM_PORT/servicios?wsdl';
+                  RED_IXO_URL_CONEXION2 = 'http://127.0.0.1:$SIM_PORT/servicios?wsdl',
+                  EMITE_TICKET = '$EMITE_TICKET';
 commit;
 SQL
 
@@ -38,6 +42,9 @@ if [ ! -f "$EXE_DIR/datos.ini" ] || ! grep -q "$DEMO/host.fdb" "$EXE_DIR/datos.i
   printf '[BaseDatos]\r\nServidor=localhost/%s\r\nUbicacion=%s\r\n\r\n[Functions]\r\nAbreCajonRedIxo=N\r\n' \
     "${REDIXO_FB_PORT:-3051}" "$DEMO/host.fdb" > "$EXE_DIR/datos.ini"
 fi
+
+# The report templates, read from the folder each time a document is made.
+export PathReportes="${PathReportes:-$REPO/reports/}"
 
 cd "$DEMO"   # tickets go to TICKET.TXT here
 echo "Red Ixó demo: user '$USER_NAME'; tickets in $DEMO/TICKET.TXT; network log in $DEMO/netsim.log"
