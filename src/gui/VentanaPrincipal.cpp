@@ -4,9 +4,12 @@
 #include "CapturarConstruccion.h"
 #include "Guardia.h"
 #include "Ocupado.h"
+#include "VistaPreviaReporte.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
 #include "print/Impresion.h"
+#include "print/TicketRecarga.h"
+#include "report/Documentos.h"
 #include "sesion/Sesion.h"
 
 #include <QScreen>
@@ -42,11 +45,17 @@ VentanaPrincipal::VentanaPrincipal(Sesion& sesion, QStringList argumentos, Cajer
     // While a call runs the window keeps painting; each answer shows in its page's tree.
     sesion_.setProgreso(&Ocupado::repintar);
     sesion_.setAlCapturar([this] { mostrarRespuesta(); });
+    // Documents from report templates: the history reports and, when the host
+    // prints no tickets, the invoice of a top-up.
+    vistaPrevia_ = std::make_unique<VistaPreviaReporte>(this);
+    setPresentadorReportes(nullptr);
+    sesion_.setEmitirFacturaGrafica([this](const DatosTicketRecarga& recarga) { mostrarFactura(recarga); });
 
     crear();
 }
 
 VentanaPrincipal::~VentanaPrincipal() {
+    sesion_.setEmitirFacturaGrafica({});
     sesion_.setAlCapturar({});
     sesion_.setProgreso({});
 }
@@ -107,4 +116,19 @@ void VentanaPrincipal::mostrarRespuesta() {
         ui.tabCobroServicios->mostrarRespuesta(r.TreeView2);
     else
         ui.tabRealizarRecarga->mostrarRespuesta(r.TreeView1);
+}
+
+void VentanaPrincipal::setPresentadorReportes(PresentadorReporte* presentador) {
+    presentador_ = presentador ? presentador : vistaPrevia_.get();
+    ui.tabHistorialServicios->setPresentador(presentador_);
+}
+
+void VentanaPrincipal::mostrarFactura(const DatosTicketRecarga& recarga) {
+    // The top-up is done and journalled: an invoice that cannot be shown is
+    // reported, and the sale's remaining steps (the drawer) still run.
+    try {
+        EmitirFacturaGrafica(sesion_, recarga, *presentador_);
+    } catch (...) {
+        ReporteErrores::reportarActual();
+    }
 }

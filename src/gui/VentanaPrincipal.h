@@ -9,7 +9,9 @@
 #include <memory>
 
 class Cajero;
+class PresentadorReporte;
 class Sesion;
+struct DatosTicketRecarga;
 
 class VentanaPrincipal : public QWidget {
     Q_OBJECT
@@ -33,6 +35,10 @@ public:
 
     void InicializaFormulario();
 
+    // Where the documents made from report templates go: the print preview,
+    // unless another is given (tests write PDFs). Null restores the preview.
+    void setPresentadorReportes(PresentadorReporte* presentador);
+
 public slots:
     void btnCerrarClick();
     void chAbreCajonRedIxoClick();
@@ -45,10 +51,13 @@ private:
     void crear();
     void alMostrar();
     void mostrarRespuesta();
+    void mostrarFactura(const DatosTicketRecarga& recarga);
 
     Ui::VentanaPrincipal ui;
     Sesion& sesion_;
     QStringList argumentos_;
     std::unique_ptr<Cajero> dialogosPropios_;
     Cajero* dialogos_;
+    std::unique_ptr<PresentadorReporte> vistaPrevia_;
+    PresentadorReporte* presentador_ = nullptr;
 };

@@ -1,0 +1,87 @@
+// The window's part: the session's invoice hook shows the invoice through the
+// window's presenter, and an invoice that cannot be made is reported without
+// undoing what the top-up did.
+#include "ApoyoReporte.h"
+#include "PresentadorPdf.h"
+#include "ReporteErrores.h"
+#include "VentanaPrincipal.h"
+#include "print/TicketRecarga.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+class VentanaReportes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sesion_ = new SesionReporte(); }
+    static void TearDownTestSuite() {
+        delete sesion_;
+        sesion_ = nullptr;
+    }
+    void SetUp() override {
+        anterior_ = ReporteErrores::setCajero(&s_.cajero());
+        ventana_ = std::make_unique<VentanaPrincipal>(
+            *s_.sesion, QStringList{QStringLiteral("ana"), QStringLiteral("PVTRAMELOK")}, &s_.cajero());
+        ventana_->setPresentadorReportes(&pdf_);
+    }
+    void TearDown() override {
+        ventana_.reset();
+        ReporteErrores::setCajero(anterior_);
+        s_.cajero().avisos.clear();
+    }
+    static DatosTicketRecarga recarga() {
+        DatosTicketRecarga d;
+        d.operador = 0;
+        d.monto = QStringLiteral("2000");
+        d.telefono = QStringLiteral("88776655");
+        d.consecutivo = 77;
+        d.usuarioLogueado = QStringLiteral("ana");
+        d.momento = QDateTime(QDate(2026, 12, 12), QTime(10, 30));
+        return d;
+    }
+
+    static SesionReporte* sesion_;
+    SesionReporte& s_ = *sesion_;
+    Cajero* anterior_ = nullptr;
+    QTemporaryDir dir_;
+    PresentadorPdf pdf_{dir_.filePath(QStringLiteral("documento.pdf"))};
+    std::unique_ptr<VentanaPrincipal> ventana_;
+};
+SesionReporte* VentanaReportes::sesion_ = nullptr;
+} // namespace
+
+TEST_F(VentanaReportes, FacturaYReporteVanAlPresentadorDeLaVentana) {
+    VariableEntorno plantillas("PathReportes", REDIXO_REPORTES_DIR);
+    s_.sesion->EmitirFacturaGrafica(recarga());
+    ASSERT_EQ(pdf_.veces(), 1);
+    const QString t = simplificado(textoPdf(pdf_.ruta()));
+    EXPECT_TRUE(t.contains(QLatin1String("ICE Kolbi Prepago"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QLatin1String("88776655")));
+
+    s_.base.sql(
+        QStringLiteral("insert into SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, MONTO, "
+                       "FECHA_TRANSACCION) values ('25', 'Pago', '123', '10', '2026-12-12'); commit;"));
+    ventana_->findChild<QPushButton*>(QStringLiteral("btnLimpiaFiltroCS"))->click();
+    ventana_->findChild<QPushButton*>(QStringLiteral("btnReporteCS"))->click();
+    EXPECT_EQ(pdf_.veces(), 2);
+    EXPECT_TRUE(s_.cajero().avisos.empty());
+}
+
+TEST_F(VentanaReportes, FacturaQueNoSePuedeHacerSeInforma) {
+    QTemporaryDir otra;
+    QFile f(otra.filePath(QStringLiteral("Red_Ixo_Factura_Grafica.fr3")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxGroupHeader "
+            "Name=\"G\"/></TfrxReportPage></TfrxReport>");
+    f.close();
+    VariableEntorno plantillas("PathReportes", (otra.path() + QLatin1Char('/')).toUtf8());
+    EXPECT_NO_THROW(s_.sesion->EmitirFacturaGrafica(recarga()));
+    EXPECT_EQ(pdf_.veces(), 0);
+    ASSERT_EQ(s_.cajero().avisos.size(), 1u);
+    EXPECT_EQ(s_.cajero().avisos[0].icono, Icono::Error);
+    EXPECT_TRUE(s_.cajero().avisos[0].texto.contains(f.fileName()))
+        << s_.cajero().avisos[0].texto.toStdString();
+    EXPECT_TRUE(s_.cajero().avisos[0].texto.contains(QLatin1String("TfrxGroupHeader")));
+}
