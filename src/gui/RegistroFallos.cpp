@@ -7,18 +7,94 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSysInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <cxxabi.h>
+#include <dlfcn.h>
 #include <exception>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <typeinfo>
 #include <unistd.h>
 
 namespace {
+// The last throws of each thread, with their frames. Plain data in thread-local
+// storage: nothing to construct, nothing to allocate while throwing.
+constexpr int kMarcos = 64;
+struct Lanzamiento {
+    const void* objeto;
+    const std::type_info* tipo;
+    int marcos;
+    void* pila[kMarcos];
+};
+constexpr unsigned kLanzamientos = 4;
+thread_local Lanzamiento tLanzamientos[kLanzamientos];
+thread_local unsigned tSiguiente;
+
+using CxaThrow = void (*)(void*, std::type_info*, void (*)(void*));
+CxaThrow cxaThrowReal() {
+    static const CxaThrow real = reinterpret_cast<CxaThrow>(::dlsym(RTLD_NEXT, "__cxa_throw"));
+    return real;
+}
+
+std::vector<void*> buscarLanzamiento(const void* objeto, const std::type_info& tipo) {
+    // Newest first. An exception of our own (or any std::exception) is known by
+    // its address; others only by their type.
+    for (unsigned i = 1; i <= kLanzamientos; ++i) {
+        const Lanzamiento& l = tLanzamientos[(tSiguiente - i) % kLanzamientos];
+        if (!l.tipo || l.marcos <= 0) continue;
+        if (objeto ? l.objeto == objeto : *l.tipo == tipo) return {l.pila, l.pila + l.marcos};
+    }
+    return {};
+}
+
+// One line per frame: module(function+offset) [address]. A return address
+// points after its call, past the end of the function when the call never
+// returns (a throw): it is looked up one byte back. Functions the module does
+// not export get the offset in their module, for addr2line.
+QByteArray describirMarcos(const std::vector<void*>& marcos) {
+    QByteArray r;
+    for (std::size_t i = 0; i < marcos.size(); ++i) {
+        const auto* dir = static_cast<const char*>(marcos[i]);
+        r += "#" + QByteArray::number(qulonglong(i)) + ' ';
+        Dl_info info{};
+        if (::dladdr(dir - 1, &info) && info.dli_fname) {
+            r += info.dli_fname;
+            r += '(';
+            if (info.dli_sname) {
+                int estado = 0;
+                char* nombre = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &estado);
+                r += estado == 0 && nombre ? nombre : info.dli_sname;
+                std::free(nombre);
+                r += "+0x" +
+                     QByteArray::number(qulonglong(dir - static_cast<const char*>(info.dli_saddr)), 16);
+            } else {
+                r += "+0x" +
+                     QByteArray::number(qulonglong(dir - static_cast<const char*>(info.dli_fbase)), 16);
+            }
+            r += ") ";
+        }
+        r += "[0x" + QByteArray::number(reinterpret_cast<quintptr>(dir), 16) + "]\n";
+    }
+    return r;
+}
+
+// The folder holds what went wrong on this till: only its owner reads it, also
+// when it was made before with wider rights.
+void carpetaPrivada(const QString& carpeta) {
+    QDir().mkpath(carpeta);
+    ::chmod(QFile::encodeName(carpeta).constData(), 0700);
+}
+
+std::atomic<unsigned> gNumeroRegistro{0};
+
 // Everything the signal handler needs is prepared beforehand in fixed buffers:
 // it may not allocate, lock or format with the C library.
 char gCarpeta[1024];
@@ -150,16 +226,19 @@ void alRecibirSenal(int senal) {
 
 void alTerminar() {
     QString texto = QStringLiteral("std::terminate");
+    std::vector<void*> pila;
     if (auto e = std::current_exception()) {
         try {
             std::rethrow_exception(e);
         } catch (const std::exception& ex) {
             texto = QStringLiteral("Excepción no capturada: ") + QString::fromUtf8(ex.what());
+            pila = RegistroFallos::pilaDelLanzamiento();
         } catch (...) {
             texto = QStringLiteral("Excepción no capturada de tipo desconocido");
+            pila = RegistroFallos::pilaDelLanzamiento();
         }
     }
-    RegistroFallos::registrar(QStringLiteral("terminate"), texto);
+    RegistroFallos::registrar(QStringLiteral("terminate"), texto, pila);
     // The abort below would otherwise write a second record for the same fault.
     std::signal(SIGABRT, SIG_DFL);
     std::abort();
@@ -171,7 +250,7 @@ void prepararCarpeta(const QString& carpeta) {
     if (static_cast<std::size_t>(c.size()) >= sizeof gCarpeta) c.truncate(sizeof gCarpeta - 1);
     std::memcpy(gCarpeta, c.constData(), static_cast<std::size_t>(c.size()));
     gCarpeta[c.size()] = '\0';
-    QDir().mkpath(gCarpetaQt);
+    carpetaPrivada(gCarpetaQt);
 }
 } // namespace
 
@@ -204,6 +283,9 @@ void RegistroFallos::instalar(const QString& carpeta) {
     // never for the first time inside a signal handler.
     void* marco[2];
     ::backtrace(marco, 2);
+    // Likewise the real __cxa_throw: not looked up for the first time while
+    // throwing std::bad_alloc.
+    cxaThrowReal();
 
     // A stack overflow leaves no stack to run the handler on.
     stack_t pila{};
@@ -220,16 +302,34 @@ void RegistroFallos::instalar(const QString& carpeta) {
     std::set_terminate(alTerminar);
 }
 
-QString RegistroFallos::registrar(const QString& tipo, const QString& texto) {
+std::vector<void*> RegistroFallos::pilaDelLanzamiento() {
+    const std::type_info* tipo = abi::__cxa_current_exception_type();
+    if (!tipo) return {};
+    const void* objeto = nullptr;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        objeto = dynamic_cast<const void*>(&e);
+    } catch (...) {
+    }
+    return buscarLanzamiento(objeto, *tipo);
+}
+
+QString RegistroFallos::registrar(const QString& tipo, const QString& texto, const std::vector<void*>& pila) {
     QString dir = carpeta();
     if (dir.isEmpty()) dir = carpetaPorDefecto();
-    QDir().mkpath(dir);
+    carpetaPrivada(dir);
     const QDateTime ahora = QDateTime::currentDateTime();
-    const QString ruta = QStringLiteral("%1/fallo-%2-%3-excepcion.txt")
-                             .arg(dir, ahora.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")))
-                             .arg(QCoreApplication::applicationPid());
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return {};
+    // Two faults in the same millisecond are two records.
+    QFile f;
+    do {
+        f.setFileName(QStringLiteral("%1/fallo-%2-%3-%4-excepcion.txt")
+                          .arg(dir, ahora.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")))
+                          .arg(QCoreApplication::applicationPid())
+                          .arg(++gNumeroRegistro));
+    } while (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner) &&
+             f.exists());
+    if (!f.isOpen()) return {};
     QByteArray r;
     r += "Hora: " + ahora.toString(Qt::ISODateWithMs).toUtf8() + '\n';
     r += "Version: " REDIXO_VERSION "\n";
@@ -237,16 +337,31 @@ QString RegistroFallos::registrar(const QString& tipo, const QString& texto) {
     r += "Sistema: " + QSysInfo::prettyProductName().toUtf8() + '\n';
     r += "Tipo: " + Secretos::ocultar(tipo).toUtf8() + '\n';
     r += "Error: " + Secretos::ocultar(texto).toUtf8() + '\n';
-    r += "Pila:\n";
-    void* marcos[64];
-    int n = ::backtrace(marcos, 64);
-    if (char** simbolos = ::backtrace_symbols(marcos, n)) {
-        for (int i = 0; i < n; ++i)
-            r += QByteArray(simbolos[i]) + '\n';
-        std::free(simbolos);
+    if (!pila.empty()) {
+        r += "Pila:\n" + describirMarcos(pila);
+    } else {
+        void* marcos[kMarcos];
+        const int n = ::backtrace(marcos, kMarcos);
+        r += "Pila (donde se escribe el registro; no se vio dónde se lanzó):\n" +
+             describirMarcos({marcos, marcos + n});
     }
     f.write(r);
     f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    return ruta;
+    return f.fileName();
+}
+
+// Every throw in the executable and in the libraries it loads passes here
+// (the executable's definition comes first in the lookup): its frames are kept
+// for the record, then the real one goes on.
+extern "C" void __cxxabiv1::__cxa_throw(void* objeto, std::type_info* tipo, void (*destructor)(void*)) {
+    Lanzamiento& l = tLanzamientos[tSiguiente++ % kLanzamientos];
+    l.objeto = objeto;
+    l.tipo = tipo;
+    // The first frame is this function's own.
+    void* marcos[kMarcos + 1];
+    const int n = ::backtrace(marcos, kMarcos + 1);
+    l.marcos = n > 0 ? n - 1 : 0;
+    std::memcpy(l.pila, marcos + 1, sizeof(void*) * static_cast<std::size_t>(l.marcos));
+    if (const CxaThrow real = cxaThrowReal()) real(objeto, tipo, destructor);
+    std::abort();
 }

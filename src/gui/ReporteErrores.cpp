@@ -37,16 +37,21 @@ QString ReporteErrores::texto(const std::exception& e) {
 }
 
 void ReporteErrores::reportarActual() noexcept {
+    std::vector<void*> pila;
+    try {
+        pila = RegistroFallos::pilaDelLanzamiento();
+    } catch (...) {
+    }
     try {
         throw;
     } catch (const std::exception& e) {
-        reportar(e);
+        reportar(e, pila);
     } catch (...) {
-        reportar(QStringLiteral("desconocido"), QStringLiteral("Error desconocido"));
+        reportar(QStringLiteral("desconocido"), QStringLiteral("Error desconocido"), pila);
     }
 }
 
-void ReporteErrores::reportar(const std::exception& e) noexcept {
+void ReporteErrores::reportar(const std::exception& e, const std::vector<void*>& pila) noexcept {
     QString t;
     QString tipo = QStringLiteral("excepción");
     try {
@@ -54,12 +59,13 @@ void ReporteErrores::reportar(const std::exception& e) noexcept {
         tipo = nombreTipo(e);
     } catch (...) {
     }
-    reportar(tipo, t);
+    reportar(tipo, t, pila);
 }
 
-void ReporteErrores::reportar(const QString& tipo, const QString& texto) noexcept {
+void ReporteErrores::reportar(const QString& tipo, const QString& texto,
+                              const std::vector<void*>& pila) noexcept {
     try {
-        RegistroFallos::registrar(tipo, texto);
+        RegistroFallos::registrar(tipo, texto, pila);
         CajeroDialogos porDefecto;
         Cajero& c = gCajero ? *gCajero : porDefecto;
         c.aviso(Icono::Error, AplicacionRedIxo::kTitulo, texto);

@@ -4,6 +4,7 @@
 // interface then goes on; during start-up the start-up ends instead.
 #include <QString>
 #include <exception>
+#include <vector>
 
 class Cajero;
 
@@ -13,10 +14,14 @@ public:
     static Cajero* setCajero(Cajero* cajero);
     static Cajero* cajero();
 
-    // Call from inside a catch block: reports the exception being handled.
+    // Call from inside a catch block: reports the exception being handled, its
+    // record with the stack of where it was thrown.
     static void reportarActual() noexcept;
-    static void reportar(const std::exception& e) noexcept;
-    static void reportar(const QString& tipo, const QString& texto) noexcept;
+    // `pila`: the frames for the record (RegistroFallos::pilaDelLanzamiento());
+    // when empty, the record shows where it is written.
+    static void reportar(const std::exception& e, const std::vector<void*>& pila = {}) noexcept;
+    static void reportar(const QString& tipo, const QString& texto,
+                         const std::vector<void*>& pila = {}) noexcept;
 
     // The cashier's text of an exception: our errors carry it, others their what().
     static QString texto(const std::exception& e);

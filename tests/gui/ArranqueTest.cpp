@@ -362,7 +362,7 @@ TEST_F(ArranqueConBase, TitulosQueMuestraElEscritorio) {
         modulo.start(exe, {QStringLiteral("cajero1"), QStringLiteral("PVTRAMELOK")});
         EXPECT_TRUE(modulo.waitForStarted());
         QStringList ventanas;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 ventanas = x.ventanasDelModulo();
                 return ventanas == esperadas || modulo.state() != QProcess::Running;

@@ -12,21 +12,56 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
+
+// Out of line and exported (the test program is linked with -rdynamic, as the
+// module is), so that a record can name them.
+[[gnu::noinline]] void cobrarYFallar() {
+    throw ErrorBaseDatos(QStringLiteral("lock conflict on no wait transaction"), -901, true);
+}
+[[gnu::noinline]] int leerFueraDeRango(const std::vector<int>& v) {
+    return v.at(v.size()); // thrown inside the C++ library
+}
+[[gnu::noinline]] void lanzarUnNumero() {
+    throw 42;
+}
 
 namespace {
 QStringList registros() {
-    return QDir(RegistroFallos::carpeta()).entryList({QStringLiteral("fallo-*")}, QDir::Files, QDir::Time);
+    return QDir(RegistroFallos::carpeta()).entryList({QStringLiteral("fallo-*")}, QDir::Files);
 }
 
-QByteArray ultimoRegistro() {
-    const QStringList r = registros();
-    if (r.isEmpty()) return {};
-    QFile f(QDir(RegistroFallos::carpeta()).filePath(r.first()));
+// The one record written since `antes`; empty when there is not exactly one.
+QByteArray registroNuevo(const QStringList& antes) {
+    QStringList nuevos = registros();
+    for (const QString& r : antes)
+        nuevos.removeAll(r);
+    if (nuevos.size() != 1) {
+        ADD_FAILURE() << nuevos.size() << " new records";
+        return {};
+    }
+    QFile f(QDir(RegistroFallos::carpeta()).filePath(nuevos.first()));
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
+
+int modo(const QString& ruta) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Puts the records back where the test program keeps them.
+struct CarpetaDeRegistros {
+    ~CarpetaDeRegistros() { RegistroFallos::instalar(anterior); }
+    QString anterior = RegistroFallos::carpeta();
+};
 
 // Death tests run the statement in a fresh copy of this program, which makes
 // its own temporary folders: the folder both agree on is named after the parent.
@@ -55,7 +90,7 @@ TEST(ReporteErrores, ExcepcionEnUnEventoSeMuestraYElBucleSigue) {
                                  -901, true);
     });
     boton.show();
-    const auto antes = registros().size();
+    const QStringList antes = registros();
 
     QTest::mouseClick(&boton, Qt::LeftButton);
     ASSERT_EQ(cajero.avisos.size(), 1u);
@@ -68,8 +103,7 @@ TEST(ReporteErrores, ExcepcionEnUnEventoSeMuestraYElBucleSigue) {
     EXPECT_EQ(clics, 2);
     EXPECT_EQ(cajero.avisos.size(), 1u);
 
-    ASSERT_EQ(registros().size(), antes + 1);
-    const QByteArray r = ultimoRegistro();
+    const QByteArray r = registroNuevo(antes);
     EXPECT_TRUE(r.contains("lock conflict on no wait transaction")) << r.constData();
     EXPECT_TRUE(r.contains("ErrorBaseDatos"));
     EXPECT_TRUE(r.contains("Version: " REDIXO_VERSION));
@@ -94,6 +128,84 @@ TEST(ReporteErrores, ExcepcionesAjenasYDesconocidas) {
     ASSERT_EQ(cajero.avisos.size(), 2u);
     EXPECT_EQ(cajero.avisos[0].texto, QStringLiteral("fallo de la biblioteca"));
     EXPECT_EQ(cajero.avisos[1].texto, QStringLiteral("Error desconocido"));
+}
+
+// A record shows where the error was raised, not where it was reported: its
+// stack starts at the function that threw (or at the library call it made),
+// also when another error was thrown and caught on the way.
+TEST(ReporteErrores, RegistroConLaPilaDeDondeSeLanzo) {
+    const struct {
+        const char* caso;
+        std::function<void()> lanzar;
+        const char* funcion;
+    } casos[] = {
+        {"error del modulo", [] { cobrarYFallar(); }, "cobrarYFallar()"},
+        {"desde la biblioteca de C++",
+         [] {
+             leerFueraDeRango({1, 2});
+         },
+         "leerFueraDeRango("},
+        {"algo que no es una excepcion", [] { lanzarUnNumero(); }, "lanzarUnNumero()"},
+        {"otro error atrapado en el camino",
+         [] {
+             try {
+                 cobrarYFallar();
+             } catch (...) {
+                 try {
+                     throw std::runtime_error("al deshacer");
+                 } catch (const std::exception&) {
+                 }
+                 throw;
+             }
+         },
+         "cobrarYFallar()"},
+    };
+    CajeroGuionado cajero;
+    CajeroDelReporte usar(&cajero);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QPushButton boton;
+        QObject::connect(&boton, &QPushButton::clicked, c.lanzar);
+        boton.show();
+        const QStringList antes = registros();
+        QTest::mouseClick(&boton, Qt::LeftButton);
+        const QByteArray r = registroNuevo(antes);
+        const qsizetype pila = r.indexOf("Pila:\n");
+        ASSERT_GE(pila, 0) << r.constData();
+        const QList<QByteArray> marcos = r.mid(pila).split('\n').mid(1, 3);
+        EXPECT_TRUE(std::any_of(marcos.begin(), marcos.end(), [&](const QByteArray& m) {
+            return m.contains(c.funcion);
+        })) << r.constData();
+        EXPECT_FALSE(r.contains("ReporteErrores::")) << r.constData();
+    }
+}
+
+// The records' folder is its owner's alone, however it was found, and stays so;
+// every record is a file of its own, even several in the same millisecond.
+TEST(RegistroFallos, CarpetaPrivadaYUnArchivoPorRegistro) {
+    CarpetaDeRegistros restaurar;
+    QTemporaryDir dir;
+    for (const bool existia : {false, true}) {
+        SCOPED_TRACE(existia ? "la carpeta ya existia, abierta a todos" : "carpeta nueva");
+        const QString carpeta = dir.filePath(QStringLiteral("%1/redixo").arg(existia));
+        if (existia) {
+            QDir().mkpath(carpeta);
+            ::chmod(QFile::encodeName(carpeta).constData(), 0755);
+        }
+        RegistroFallos::instalar(carpeta);
+        EXPECT_EQ(modo(carpeta), 0700);
+
+        ::chmod(QFile::encodeName(carpeta).constData(), 0775);
+        QStringList rutas;
+        for (int i = 0; i < 3; ++i)
+            rutas << RegistroFallos::registrar(QStringLiteral("prueba"),
+                                               QStringLiteral("registro %1").arg(i));
+        EXPECT_EQ(modo(carpeta), 0700);
+        EXPECT_EQ(rutas.removeDuplicates(), 0) << rutas.join(' ').toStdString();
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files).size(), 3);
+        for (const QString& r : rutas)
+            EXPECT_EQ(modo(r), 0600) << r.toStdString();
+    }
 }
 
 TEST(RegistroFallos, CarpetaXdg) {
