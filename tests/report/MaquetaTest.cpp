@@ -4,9 +4,15 @@
 #include "MaquetaReporte.h"
 #include "PintorReporte.h"
 #include "PresentadorPdf.h"
+#include "VistaPreviaReporte.h"
 #include "common/Errores.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,4 +128,29 @@ TEST(Maqueta, PdfQueNoSePuedeEscribir) {
     } catch (const ErrorRedIxo& e) {
         EXPECT_TRUE(e.texto().contains(QLatin1String("/no/existe/reporte.pdf")));
     }
+}
+
+// The window's presenter: Qt's preview with the report's pages and the PDF
+// button. The dialog is closed as soon as it is up.
+TEST(Maqueta, VistaPreviaConSusPaginas) {
+    Reporte r;
+    ASSERT_TRUE(r.cargarDesdeArchivo(QStringLiteral(REDIXO_FIXTURES_DIR "/report/Lista.fr3")));
+    r.preparar();
+    int paginas = -1;
+    bool conPdf = false;
+    QString titulo;
+    QTimer cerrar;
+    QObject::connect(&cerrar, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        if (auto* vista = d->findChild<QPrintPreviewWidget*>()) paginas = vista->pageCount();
+        conPdf = d->findChild<QAction*>(QStringLiteral("accExportarPdf")) != nullptr;
+        titulo = d->windowTitle();
+        d->reject();
+    });
+    cerrar.start(50);
+    VistaPreviaReporte(nullptr).mostrar(r);
+    EXPECT_EQ(paginas, 4);
+    EXPECT_TRUE(conPdf);
+    EXPECT_EQ(titulo, QStringLiteral("Vista previa - Lista"));
 }
