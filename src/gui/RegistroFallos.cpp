@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <atomic>

@@ -2,9 +2,9 @@
 // Crash records: one text file per fault under the user's XDG state directory
 // ($XDG_STATE_HOME/redixo, by default ~/.local/state/redixo, a folder only its
 // owner may open), with the time, the error, a stack trace, the version and the
-// host name. Fatal signals are written
-// from the signal handler with async-signal-safe calls only, then the signal is
-// raised again so the process still ends the way the system expects.
+// host name. Fatal signals are written from the signal handler with
+// async-signal-safe calls only, then the signal is raised again so the process
+// still ends the way the system expects.
 //
 // Nothing secret goes into a record: texts pass through Secretos::ocultar()
 // first, and the command line and environment are never written.
@@ -23,7 +23,7 @@ QString carpetaPorDefecto();
 // catch block. Every throw on a thread keeps its frames (backtrace() only,
 // named when a record is written); the last few are kept, so a throw caught
 // on the way does not hide the one being handled. Empty when the throw was not
-// seen: thrown on another thread, or before the executable's hook was linked.
+// seen here: thrown on another thread, or followed by more throws than are kept.
 std::vector<void*> pilaDelLanzamiento();
 // Writes a record of an error nobody handled; returns the file written, or the
 // empty text when it could not be written (the cashier still sees the error).
