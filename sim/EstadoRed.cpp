@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -239,7 +240,22 @@ bool EstadoRed::credencialesValidas(const NodoXml* s) const {
     return true;
 }
 
-int EstadoRed::buscarFactura(const QString& servicio, const QString& tipoLlave, const QString& llave) const {
+namespace {
+// A payment names its key type ("Telefono", "NISE", ...) where a query gives
+// its code; both find the same bill.
+QString codigoTipoLlave(const QString& tipoLlave) {
+    static const QHash<QString, QString> codigos{{QStringLiteral("Factura"), QStringLiteral("3")},
+                                                 {QStringLiteral("Localizacion"), QStringLiteral("4")},
+                                                 {QStringLiteral("NISE"), QStringLiteral("5")},
+                                                 {QStringLiteral("Telefono"), QStringLiteral("7")},
+                                                 {QStringLiteral("Red"), QStringLiteral("8")}};
+    return codigos.value(tipoLlave, tipoLlave);
+}
+} // namespace
+
+int EstadoRed::buscarFactura(const QString& servicio, const QString& tipoLlaveDado,
+                             const QString& llave) const {
+    const QString tipoLlave = codigoTipoLlave(tipoLlaveDado);
     for (int i = 0; i < facturas_.size(); ++i) {
         const Factura& f = facturas_[i];
         if (f.servicio == servicio && f.llave == llave && (tipoLlave.isEmpty() || f.tipoLlave == tipoLlave))
