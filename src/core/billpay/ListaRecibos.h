@@ -1,9 +1,29 @@
 #pragma once
-// The receipts a bill query found: the data set TFiltraServicios behind the
-// grid of "Cobro de Servicios".
+// The receipt list of "Cobro de Servicios": the data set TFiltraServicios
+// behind the grid, whose current row the second step works on. Each first step
+// fills it with its own statement.
+//
+// "Today" is the session's day (the day the rows were stamped with), passed in
+// as a parameter rather than read from the server's clock.
+#include <QDate>
+#include <QString>
+
 class TRDatos;
 
 namespace ListaRecibos {
-// An empty list, as before the first query.
+// An empty list, as before the first query and after every second step.
 void vaciar(TRDatos& datos);
+
+// The rows a query just wrote: today's rows of that key, name and row type
+// ("Consulta" or "CnsltPago"). Telephony lists only the newest; electricity
+// every one of the day, in no particular order.
+void deLaConsulta(TRDatos& datos, bool telefonia, const QString& tipoTransaccion, const QString& llave,
+                  const QString& nombre, const QDate& hoy);
+
+// Today's "Pago" rows of the key, of any service and outcome (what a reversal
+// may choose from).
+void pagosDeHoy(TRDatos& datos, const QString& llave, const QDate& hoy);
+
+// The key's newest "Pago" row of any day (what a re-query works on).
+void ultimoPago(TRDatos& datos, const QString& llave);
 } // namespace ListaRecibos

@@ -1,14 +1,79 @@
 #pragma once
-// The "Cobro de Servicios" form as the cashier left it, handed to the bill
-// workflows. Texts are as typed: the workflows convert and give every message.
+// The "Cobro de Servicios" page as the bill workflows see it: the form as the
+// cashier left it, and what the page keeps and shows between the two steps of
+// an operation (the customer panel, the second-step button, the modes). Each
+// workflow takes a PedidoCobro and gives back a ResultadoCobro; the page shows
+// the result's state and keeps it for the next step. Texts are as typed: the
+// workflows convert and give every message.
+#include <QSet>
 #include <QString>
+
+// The customer panel ("Datos del Cliente"): four caption/value pairs, or a
+// message in their place.
+struct PanelCliente {
+    static inline const QString kSinValor = QStringLiteral("_______________________");
+
+    bool muestraDatos = true; // the pairs; false: the message (lblSinRecibos) instead
+    QString mensaje;          // lblSinRecibos
+    QString aNombreDe = kSinValor, telDoc = kSinValor, periodo = kSinValor, monto = kSinValor;
+    QString estado; // lblEstadoTransaccion
+    bool estadoVisible = false;
+
+    // Shows the pairs (mostrarDatos) or the message; the message's caption is
+    // set either way.
+    void ordenagbDatosCliente(const QString& texto, bool mostrarDatos) {
+        mensaje = texto;
+        muestraDatos = mostrarDatos;
+    }
+    void LimpiagbDatosCliente() {
+        aNombreDe = telDoc = periodo = monto = kSinValor;
+        estadoVisible = false;
+    }
+};
+
+// The second-step button (btnPagaTransaccion).
+struct BotonCobro {
+    static inline const QString kPagar = QStringLiteral("Pagar");
+    static inline const QString kRevertir = QStringLiteral("Revertir");
+    static inline const QString kReconsultar = QStringLiteral("Reconsultar");
+
+    QString texto = kPagar;
+    bool visible = false;
+    bool habilitado = false;
+};
+
+// Kept by the page from one step to the next.
+struct EstadoCobro {
+    PanelCliente panel;
+    BotonCobro boton;
+    // Set by a reversal lookup whose first payment is in the cash ledger,
+    // cleared by a re-query lookup; a clicked "Pago" row then offers
+    // "Revertir" or "Reconsultar".
+    bool modoReversion = false;
+    // The service selected when the receipt list was last filled: the second
+    // step takes its telephony or electricity variant from it.
+    int servicioLista = 0;
+    // The "CnsltPago" rows (by CONSECUTIVO_TRANSACCION, the Referencia of the
+    // payment) whose PagarServicio may have reached the network: the network
+    // may hold the money although no readable answer came back, or it said the
+    // payment was made. Such a row is never sent again.
+    QSet<QString> pagosEnviados;
+};
 
 struct PedidoCobro {
     enum Operacion { Ninguna = -1, Consulta = 0, Pago = 1, Reversion = 2, Reconsulta = 3 };
     enum Servicio { TelefoniaICE = 0, Electricidad = 1 };
     int operacion = Consulta; // index of "Operación"
     int servicio = TelefoniaICE;
-    int tipoLlave = 0;      // index of "Tipo de Servicio" in its current list
+    int tipoLlave = 0;      // index of "Tipo de Servicio" in its current list; -1 when none is chosen
     QString tipoLlaveTexto; // its caption ("Teléfono", "Factura", ...)
     QString llave;
+    EstadoCobro estado; // as the page shows it now
+};
+
+struct ResultadoCobro {
+    EstadoCobro estado;
+    // Back to "Consulta", "ICE Telefonía", "Teléfono" and an empty key.
+    bool reiniciarEntrada = false;
+    bool focoEnLlave = false;
 };

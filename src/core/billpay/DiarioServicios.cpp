@@ -1,0 +1,106 @@
+#include "DiarioServicios.h"
+
+#include "FormatosCobro.h"
+#include "data/TRDatos.h"
+#include "net/LectorRespuestas.h"
+
+void agregarFilaServicio(TRDatos& datos, const ValoresFila& valores) {
+    ConjuntoDatos& servicios = datos.TServicios;
+    servicios.agregar();
+    try {
+        for (const auto& [columna, valor] : valores)
+            servicios.asignar(columna, valor);
+        servicios.publicar();
+    } catch (...) {
+        if (servicios.estado() == ConjuntoDatos::Estado::Agregando) {
+            servicios.cancelar();
+            throw;
+        }
+        // Stored: what failed is the refresh of the history's rows that
+        // follows every post (a row it cannot show, say). That is the
+        // history's to report when it shows them; the operation goes on.
+    }
+}
+
+ValoresFila copiaDeFila(const ConjuntoDatos& fila, std::initializer_list<const char*> columnas) {
+    ValoresFila v;
+    v.reserve(columnas.size());
+    for (const char* c : columnas) {
+        const QString columna = QLatin1StringView(c);
+        v.emplace_back(columna, fila.valor(columna));
+    }
+    return v;
+}
+
+void BuscarUltimoPago(TRDatos& datos, const QString& servicio, const QString& llaveP, const QString& refer) {
+    ConjuntoDatos& s = datos.TServicios;
+    s.cerrar();
+    s.setSelect(QStringLiteral("select * from SERVICIOS_REDIXO where (COD_SERVICIO = :servicio) and "
+                               "(LLAVE_PAGO = :llaveP) and (REFERENCIA = :refer)"));
+    s.setParametro(QStringLiteral("servicio"), servicio);
+    s.setParametro(QStringLiteral("llaveP"), llaveP);
+    s.setParametro(QStringLiteral("refer"), refer);
+    s.abrir();
+}
+
+void agregarItemsDelPago(ValoresFila& valores, const LectorRespuestas& respuestas, bool electricidad) {
+    struct Item {
+        const char* columna;
+        const char* item;
+    };
+    static constexpr Item kTelefonia[] = {
+        {"NUMERO_RECIBO", "numerorecibo"},
+        {"IMPUESTO", "impuesto"},
+        {"NUMERO_RED", "numerored"},
+        {"CEDULA", "cedula"},
+        {"CAJA", "caja"},
+        {"TARIFA_BASICA", "tarifabasica"},
+        {"EXCEDENTE", "excedente"},
+        {"INTERNACIONAL", "internacional"},
+        {"INTERURBANO", "interurbano"},
+        {"CARGOS_FIJOS", "cargosfijos"},
+        {"NUEVE_ONCE", "nueveonce"},
+        {"OTROS_CARGOS", "otroscargos"},
+        {"CELULAR_PLENO", "celularpleno"},
+        {"CELULAR_REDUCIDO", "celularreducido"},
+        {"MONTO_CREDITO", "montocredito"},
+        {"MONTO_RETENCION_RENTA", "MontoRetencionRenta"},
+        {"FECHA_LECTURA", "fechalectura"},
+        {"IMPULSOS", "impulsos"},
+        {"LECTURA_ACTUAL", "lecturaactual"},
+        {"LECTURA_ANTERIOR", "lecturaanterior"},
+        {"CONFIRMACION", "confirmacion"},
+    };
+    static constexpr Item kElectricidad[] = {
+        {"NUMERO_RECIBO", "NumeroRecibo"},
+        {"IMPUESTO", "impuesto"},
+        {"LECTURA_ACTUAL", "lecturaActual"},
+        {"LECTURA_ANTERIOR", "lecturaAnterior"},
+        {"CONFIRMACION", "confirmacion"},
+        {"TRAMITE", "tramite"},
+        {"VALOR_SERVICIO", "valorServicio"},
+        {"NISE", "nise"},
+        {"LOCALIZADOR", "localizador"},
+        {"CLIENTE_REDIXO", "cliente"},
+        {"FACTURA", "factura"},
+        {"CONSUMO", "consumo"},
+        {"MEDIDOR", "medidor"},
+        {"MONTO_FACTURADO", "montofacturado"},
+        {"IMPUESTO_BOMBEROS", "impuestoBomberos"},
+    };
+    const auto agregar = [&](const auto& tabla) {
+        for (const Item& i : tabla)
+            valores.emplace_back(QLatin1StringView(i.columna),
+                                 respuestas.valorNodoChild(QLatin1StringView(i.item)));
+    };
+    if (!electricidad) {
+        agregar(kTelefonia);
+        return;
+    }
+    agregar(kElectricidad);
+    // The service's dates come as YYYYMMDD and are kept as DD/MM/YYYY.
+    valores.emplace_back(QStringLiteral("FECHA_DESDE"),
+                         RetornaFechaVenceCS(respuestas.valorNodoChild(QStringLiteral("fechaDesde"))));
+    valores.emplace_back(QStringLiteral("FECHA_HASTA"),
+                         RetornaFechaVenceCS(respuestas.valorNodoChild(QStringLiteral("fechaHasta"))));
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The bill journal SERVICIOS_REDIXO as the bill operations write it: one row
+// appended through TServicios per query, payment, reversal and re-query, and
+// TServicios positioned on a payment for its receipt.
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+class ConjuntoDatos;
+class TRDatos;
+
+using ValoresFila = std::vector<std::pair<QString, QVariant>>;
+
+// Appends the row and posts it (committed at once). Empty texts are stored as
+// NULL, columns not given keep their default. A failed post leaves nothing
+// behind, neither in the database nor half-written in TServicios; once the row
+// is stored, a failure of the refresh that follows is not the operation's.
+void agregarFilaServicio(TRDatos& datos, const ValoresFila& valores);
+
+// The columns of `fila`'s current row, as stored, for copying into a new row.
+ValoresFila copiaDeFila(const ConjuntoDatos& fila, std::initializer_list<const char*> columnas);
+
+// TServicios on the rows of one payment (and its reversal): service code,
+// payment key and the network's reference. The first row returned is current;
+// the receipts print it. The services history shows these rows until its own
+// filter runs again.
+void BuscarUltimoPago(TRDatos& datos, const QString& servicio, const QString& llaveP, const QString& refer);
+
+class LectorRespuestas;
+
+// The additional items a payment or a re-query answer carries for the bill,
+// by the journal columns they go to (NUMERO_RECIBO, IMPUESTO, the charges of a
+// telephone bill or the readings of an electricity bill, ...), read from the
+// answer now in `respuestas`. Appended to `valores`.
+void agregarItemsDelPago(ValoresFila& valores, const LectorRespuestas& respuestas, bool electricidad);

@@ -1,0 +1,32 @@
+#include "SegundoPasoCobro.h"
+
+#include "ListaRecibos.h"
+#include "PagoServicio.h"
+#include "ReconsultaServicio.h"
+#include "ReversionServicio.h"
+#include "common/Cajero.h"
+#include "data/TRDatos.h"
+#include "sesion/Sesion.h"
+
+ResultadoCobro SegundoPasoCobro::ejecutar(const PedidoCobro& pedido) {
+    const QString& boton = pedido.estado.boton.texto;
+    if (boton == BotonCobro::kPagar) return PagoServicio(sesion_, cajero_).ejecutar(pedido);
+    if (boton == BotonCobro::kRevertir) return ReversionServicio(sesion_, cajero_).ejecutar(pedido);
+    return ReconsultaServicio(sesion_, cajero_).ejecutar(pedido);
+}
+
+bool reciboParaSegundoPaso(const ConjuntoDatos& lista, const QString& tipoTransaccion, const QString& accion,
+                           Cajero& cajero) {
+    if (lista.texto(QStringLiteral("TIPO_TRANSACCION")) == tipoTransaccion &&
+        lista.texto(QStringLiteral("COD_ERROR")) == QLatin1String("00"))
+        return true;
+    cajero.aviso(Icono::Advertencia, QStringLiteral("Seleccione un recibo"),
+                 QStringLiteral("Haga clic en la lista sobre el recibo que desea %1.").arg(accion));
+    return false;
+}
+
+void terminarSegundoPaso(TRDatos& datos, ResultadoCobro& resultado) {
+    resultado.estado.boton = BotonCobro{};
+    ListaRecibos::vaciar(datos);
+    resultado.reiniciarEntrada = true;
+}

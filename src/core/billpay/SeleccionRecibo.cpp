@@ -1,0 +1,40 @@
+#include "SeleccionRecibo.h"
+
+#include "FormatosCobro.h"
+#include "data/TRDatos.h"
+#include "sesion/Sesion.h"
+
+ResultadoCobro SeleccionRecibo::ejecutar(const PedidoCobro& pedido) {
+    ResultadoCobro r{pedido.estado};
+    const ConjuntoDatos& lista = sesion_.datos().TFiltraServicios;
+    try {
+        if (lista.texto(QStringLiteral("NOMBRE")).isEmpty()) return r;
+        const QString monto = montoPanel(lista.texto(QStringLiteral("MONTO")));
+        PanelCliente& panel = r.estado.panel;
+        panel.aNombreDe = lista.texto(QStringLiteral("NOMBRE"));
+        panel.telDoc = lista.texto(QStringLiteral("LLAVE"));
+        panel.periodo = lista.texto(QStringLiteral("PERIODO"));
+        panel.monto = monto;
+
+        BotonCobro& boton = r.estado.boton;
+        // Exactly "00": a "0" the query counted as a success still enables nothing.
+        if (lista.texto(QStringLiteral("COD_ERROR")) != QLatin1String("00")) {
+            boton.habilitado = false;
+            return r;
+        }
+        const QString tipo = lista.texto(QStringLiteral("TIPO_TRANSACCION"));
+        if (tipo == QLatin1String("CnsltPago")) {
+            boton.texto = BotonCobro::kPagar;
+            boton.habilitado = true;
+        } else if (tipo == QLatin1String("Pago")) {
+            boton.texto = r.estado.modoReversion ? BotonCobro::kRevertir : BotonCobro::kReconsultar;
+            boton.habilitado = true;
+        } else {
+            boton.habilitado = false;
+        }
+    } catch (const std::exception& e) {
+        r.estado.boton.habilitado = false;
+        avisarReciboIlegible(sesion_, cajero_, textoError(e));
+    }
+    return r;
+}

@@ -1,0 +1,256 @@
+// Same-day reversal: the lookup and its ledger check, the request, the
+// "Reversion" row of each variant, the ledger entry turned into a reversal,
+// the receipt and the drawer.
+#include "ApoyoCobro.h"
+#include "data/TRDatos.h"
+
+namespace {
+const QString kHora = QStringLiteral("12/12/26 10:30:00 - ");
+
+// The reversal's first step and the click that offers "Revertir".
+void prepararReversion(PaginaCobro& p, int servicio, const QString& llave) {
+    p.procesar(PedidoCobro::Reversion, servicio, llave);
+    EXPECT_TRUE(p.estado.modoReversion);
+    EXPECT_TRUE(p.estado.boton.visible);
+    p.clic();
+    EXPECT_EQ(p.estado.boton.texto, QStringLiteral("Revertir"));
+    EXPECT_TRUE(p.estado.boton.habilitado);
+}
+} // namespace
+
+TEST(ReversionServicio, TelefoniaYUnaSegundaVez) {
+    SesionDePrueba s;
+    PuertoGrabado puerto(s.terminal);
+    s.terminal.abreCajon = true;
+    PaginaCobro p(s);
+    ASSERT_EQ(pagar(s, p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333")), QStringLiteral("700001"));
+    const QList<Fila> antes = asientosServicios(s.base);
+    ASSERT_EQ(antes.size(), 1);
+    puerto.vaciar();
+    s.cajero().lineas.clear();
+
+    p.procesar(PedidoCobro::Reversion, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    EXPECT_EQ(p.estado.panel.aNombreDe, QStringLiteral("MARIA RODRIGUEZ SOTO"));
+    EXPECT_EQ(p.estado.panel.periodo, QStringLiteral("201403"));
+    EXPECT_EQ(p.estado.panel.monto, QStringLiteral("¢12,500.00"));
+    EXPECT_TRUE(p.estado.modoReversion);
+    p.clic();
+    ASSERT_EQ(p.estado.boton.texto, QStringLiteral("Revertir"));
+    const ResultadoCobro r = p.segundoPaso();
+
+    const QJsonValue pet = peticiones(s.red, QStringLiteral("ReversarServicio")).last();
+    EXPECT_EQ(campoPeticion(pet, QStringLiteral("Llave")), QStringLiteral("22223333"));
+    EXPECT_EQ(campoPeticion(pet, QStringLiteral("Servicio")), QStringLiteral("25"));
+    EXPECT_EQ(campoPeticion(pet, QStringLiteral("Referencia")), QStringLiteral("700001"));
+
+    const QList<Fila> rev = filasDiario(s.base, QStringLiteral("Reversion"));
+    ASSERT_EQ(rev.size(), 1);
+    // The payment's data, without NUMERO_RED and CEDULA, dated and stamped today.
+    EXPECT_TRUE(mismaFila(rev[0], esperada(rev[0], {{"COD_SERVICIO", "25"},
+                                                    {"TIPO_LLAVE", "7"},
+                                                    {"LLAVE", "22223333"},
+                                                    {"COD_ERROR", "00"},
+                                                    {"ERROR_DESCRIPCION", "Reversión aplicada correctamente"},
+                                                    {"LLAVE_PAGO", "25-22223333-201403"},
+                                                    {"NOMBRE", "MARIA RODRIGUEZ SOTO"},
+                                                    {"NUMERO", "22223333"},
+                                                    {"MONEDA", "CRC"},
+                                                    {"MONTO", "12500.00"},
+                                                    {"REFERENCIA", "700001"},
+                                                    {"COMISION", "150.00"},
+                                                    {"PERIODO", "201403"},
+                                                    {"FECHA_VENCIMIENTO", "20140325"},
+                                                    {"MES_COBRO", "201403"},
+                                                    {"NUMERO_RECIBO", "88001234"},
+                                                    {"IMPUESTO", "1437.50"},
+                                                    {"CAJA", "CAJA-07"},
+                                                    {"TARIFA_BASICA", "3900.00"},
+                                                    {"EXCEDENTE", "2150.00"},
+                                                    {"INTERNACIONAL", "0.00"},
+                                                    {"INTERURBANO", "350.00"},
+                                                    {"CARGOS_FIJOS", "1200.00"},
+                                                    {"NUEVE_ONCE", "35.00"},
+                                                    {"OTROS_CARGOS", "0.00"},
+                                                    {"CELULAR_PLENO", "2500.00"},
+                                                    {"CELULAR_REDUCIDO", "827.50"},
+                                                    {"MONTO_CREDITO", "0.00"},
+                                                    {"MONTO_RETENCION_RENTA", "0.00"},
+                                                    {"FECHA_LECTURA", "20140301"},
+                                                    {"IMPULSOS", "412"},
+                                                    {"LECTURA_ACTUAL", "18230"},
+                                                    {"LECTURA_ANTERIOR", "17818"},
+                                                    {"CONFIRMACION", "C88001"},
+                                                    {"FECHA_REVERSION", "12/12/2026"},
+                                                    {"FECHA_TRANSACCION", "2026-12-12"},
+                                                    {"TIPO_TRANSACCION", "Reversion"}})));
+
+    // The same entry, amount 0 and the reversal concept naming the payment's key.
+    const QList<Fila> caja = asientosServicios(s.base);
+    ASSERT_EQ(caja.size(), 1);
+    Fila cambiado = antes[0];
+    cambiado["IMPORTE_EFECTIVO"] = "0.00";
+    cambiado["CONCEPTO"] =
+        "Reversion - Servicio Publico Red Ixo, Telefonia: 22223333, Referencia: 000000700001";
+    EXPECT_TRUE(mismaFila(caja[0], cambiado));
+
+    EXPECT_EQ(puerto.bytes(), golden("billpay/telefono_reversion_demo.bin") + cajon());
+    EXPECT_EQ(r.estado.panel.telDoc, QStringLiteral("22223333"));
+    EXPECT_EQ(r.estado.panel.monto, QStringLiteral("¢12500.00")); // as stored
+    EXPECT_EQ(r.estado.panel.estado, QStringLiteral("Reversión aplicada correctamente"));
+    EXPECT_TRUE(r.estado.panel.estadoVisible);
+    EXPECT_TRUE(s.cajero().lineas.contains(kHora + QStringLiteral("Reversión aplicada correctamente")));
+    EXPECT_FALSE(r.estado.boton.visible);
+    EXPECT_EQ(filasDeLaLista(s), 0);
+
+    // The payment is still listed and its entry still there; the network says no.
+    puerto.vaciar();
+    prepararReversion(p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    const ResultadoCobro otra = p.segundoPaso();
+    EXPECT_FALSE(otra.estado.panel.muestraDatos);
+    EXPECT_EQ(otra.estado.panel.mensaje, QStringLiteral("La transacción ya fue reversada"));
+    const QList<Fila> revs = filasDiario(s.base, QStringLiteral("Reversion"));
+    ASSERT_EQ(revs.size(), 2);
+    EXPECT_EQ(revs[1].value("COD_ERROR"), QStringLiteral("14"));
+    EXPECT_EQ(asientosServicios(s.base), caja);
+    EXPECT_EQ(puerto.bytes(), cajon()); // no receipt; the drawer all the same
+    EXPECT_FALSE(otra.estado.boton.visible);
+}
+
+TEST(ReversionServicio, Electricidad) {
+    SesionDePrueba s;
+    PuertoGrabado puerto(s.terminal);
+    PaginaCobro p(s);
+    ASSERT_EQ(pagar(s, p, PedidoCobro::Electricidad, QStringLiteral("12345678901"), 0),
+              QStringLiteral("700001"));
+    puerto.vaciar();
+    prepararReversion(p, PedidoCobro::Electricidad, QStringLiteral("12345678901"));
+    p.segundoPaso();
+
+    const QList<Fila> rev = filasDiario(s.base, QStringLiteral("Reversion"));
+    ASSERT_EQ(rev.size(), 1);
+    EXPECT_TRUE(mismaFila(rev[0], esperada(rev[0], {{"COD_SERVICIO", "27"},
+                                                    {"TIPO_LLAVE", "3"},
+                                                    {"LLAVE", "12345678901"},
+                                                    {"COD_ERROR", "00"},
+                                                    {"ERROR_DESCRIPCION", "Reversión aplicada correctamente"},
+                                                    {"LLAVE_PAGO", "27-12345678901-201403"},
+                                                    {"NOMBRE", "PEDRO JIMENEZ ROJAS"},
+                                                    {"MONEDA", "CRC"},
+                                                    {"MONTO", "23415.75"},
+                                                    {"REFERENCIA", "700001"},
+                                                    {"COMISION", "200.00"},
+                                                    {"PERIODO", "03/2014"},
+                                                    {"FECHA_VENCIMIENTO", "20/03/2014"},
+                                                    {"NUMERO_RECIBO", "55001234"},
+                                                    {"IMPUESTO", "1105.00"},
+                                                    {"LECTURA_ACTUAL", "45872"},
+                                                    {"LECTURA_ANTERIOR", "45611"},
+                                                    {"CONFIRMACION", "E55001"},
+                                                    {"TRAMITE", "T-2014-0311"},
+                                                    {"VALOR_SERVICIO", "23415.75"},
+                                                    {"NISE", "1234567"},
+                                                    {"LOCALIZADOR", "1234567890123456789012"},
+                                                    {"CLIENTE_REDIXO", "445566"},
+                                                    {"FACTURA", "12345678901"},
+                                                    {"CONSUMO", "261"},
+                                                    {"MEDIDOR", "M-448120"},
+                                                    {"MONTO_FACTURADO", "23415.75"},
+                                                    {"IMPUESTO_BOMBEROS", "58.40"},
+                                                    {"FECHA_DESDE", "01/02/2014"},
+                                                    {"FECHA_HASTA", "28/02/2014"},
+                                                    {"FECHA_TRANSACCION", "2026-12-12"},
+                                                    {"TIPO_TRANSACCION", "Reversion"}})));
+    const QList<Fila> caja = asientosServicios(s.base);
+    ASSERT_EQ(caja.size(), 1);
+    EXPECT_EQ(caja[0].value("IMPORTE_EFECTIVO"), QStringLiteral("0.00"));
+    EXPECT_EQ(caja[0].value("CONCEPTO"),
+              QStringLiteral("Reversion - Servicio Publico Red Ixo, Electricidad: 12345678901, Referencia: "
+                             "000000700001"));
+    EXPECT_EQ(puerto.bytes(), golden("billpay/electricidad_reversion_demo.bin"));
+}
+
+// A reversal whose second step falls on the next day: telephony dates its row
+// with the new day, electricity keeps the payment's.
+TEST(ReversionServicio, FechaDeLaFilaPasadaLaMedianoche) {
+    SesionDePrueba s;
+    PaginaCobro p(s);
+    const QDateTime medianoche(QDate(2026, 12, 13), QTime(0, 0, 5));
+    const struct {
+        int servicio;
+        const char* llave;
+        int tipoLlave;
+        const char* fechaTransaccion;
+        const char* fechaReversion;
+    } casos[] = {{PedidoCobro::TelefoniaICE, "22223333", 0, "2026-12-13", "13/12/2026"},
+                 {PedidoCobro::Electricidad, "1234567", 2, "2026-12-12", "<null>"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.llave);
+        s.reloj.fijar(QDateTime(QDate(2026, 12, 12), QTime(23, 59)));
+        pagar(s, p, c.servicio, QString::fromLatin1(c.llave), c.tipoLlave);
+        prepararReversion(p, c.servicio, QString::fromLatin1(c.llave));
+        s.reloj.fijar(medianoche);
+        p.segundoPaso();
+        const QList<Fila> revs = filasDiario(s.base, QStringLiteral("Reversion"));
+        ASSERT_FALSE(revs.isEmpty());
+        const Fila f = revs.last();
+        EXPECT_EQ(f.value("COD_ERROR"), QStringLiteral("00"));
+        EXPECT_EQ(f.value("FECHA_TRANSACCION"), QString::fromLatin1(c.fechaTransaccion));
+        EXPECT_EQ(f.value("FECHA_REVERSION"), QString::fromLatin1(c.fechaReversion));
+    }
+}
+
+// What keeps a payment from being reversed here.
+TEST(ReversionServicio, NoSePuedeRevertir) {
+    SesionDePrueba s;
+    PaginaCobro p(s);
+    pagar(s, p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+
+    // Yesterday's payment is not listed.
+    s.reloj.fijar(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+    ResultadoCobro r =
+        p.procesar(PedidoCobro::Reversion, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    EXPECT_FALSE(r.estado.panel.muestraDatos);
+    EXPECT_EQ(r.estado.panel.mensaje,
+              QStringLiteral(
+                  "No se encontraron transacciones para reversar, que fueran realizadas el día de hoy.\r\n"
+                  "Verifique el número ingresado, o la fecha de la transacción."));
+    EXPECT_FALSE(r.estado.boton.visible);
+    EXPECT_FALSE(r.estado.modoReversion);
+    EXPECT_EQ(filasDeLaLista(s), 0);
+
+    // A payment of today whose ledger entry is gone is not offered.
+    s.reloj.fijar(QDateTime(QDate(2026, 12, 12), QTime(11, 0)));
+    s.base.sql(QStringLiteral("delete from CAJA_DIARIA; commit;"));
+    r = p.procesar(PedidoCobro::Reversion, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Registro No Disponible"));
+    EXPECT_EQ(s.cajero().avisos[0].icono, Icono::Error);
+    EXPECT_FALSE(r.estado.boton.visible);
+    EXPECT_FALSE(r.estado.modoReversion);
+    EXPECT_TRUE(peticiones(s.red, QStringLiteral("ReversarServicio")).isEmpty());
+}
+
+// A stored month that is not a number stops the reversal's receipt (the
+// journal's display columns refuse the row before a line is printed): the
+// reversal is made and booked, and the cashier is told the receipt is missing.
+TEST(ReversionServicio, ReciboConMesIlegible) {
+    SesionDePrueba s;
+    PuertoGrabado puerto(s.terminal);
+    PaginaCobro p(s);
+    pagar(s, p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    s.base.sql(
+        QStringLiteral("update SERVICIOS_REDIXO set MES_COBRO = 'MARZO' where TIPO_TRANSACCION = 'Pago'; "
+                       "commit;"));
+    puerto.vaciar();
+    s.cajero().avisos.clear();
+    prepararReversion(p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    const ResultadoCobro r = p.segundoPaso();
+    ASSERT_EQ(s.cajero().avisos.size(), 2u);
+    EXPECT_TRUE(s.cajero().avisos[1].texto.startsWith(QStringLiteral(
+        "La reversión se realizó y quedó anulada en caja diaria, pero el comprobante no se pudo imprimir")))
+        << s.cajero().avisos[1].texto.toStdString();
+    EXPECT_EQ(asientosServicios(s.base).at(0).value("IMPORTE_EFECTIVO"), QStringLiteral("0.00"));
+    EXPECT_EQ(filasDiario(s.base, QStringLiteral("Reversion")).size(), 1);
+    EXPECT_FALSE(puerto.bytes().contains("TOTAL A PAGAR"));
+    EXPECT_TRUE(r.estado.boton.visible); // not reset: the steps after the error are skipped
+}
