@@ -1,8 +1,9 @@
 #pragma once
 // Page "Cobro de Servicios": the bill query, payment, reversal and re-query
 // entry, the customer panel and the list of receipts found (TFiltraServicios).
-// The page turns its controls into a PedidoCobro for the bill workflows; its
-// detail log is its own.
+// The page turns its controls into a PedidoCobro for the bill workflows
+// (src/core/billpay), shows the state they give back and keeps it for the
+// next step; its detail log is its own.
 #include "billpay/PedidoCobro.h"
 #include "ui_TabCobroServicios.h"
 
@@ -12,7 +13,7 @@
 class ArbolRespuesta;
 class Cajero;
 class CajeroPestana;
-class ModeloConjunto;
+class ModeloRecibos;
 class Sesion;
 
 class TabCobroServicios : public QWidget {
@@ -28,6 +29,8 @@ public:
     void alMostrar();
 
     PedidoCobro pedido() const;
+    const EstadoCobro& estado() const { return estado_; }
+    void mostrar(const ResultadoCobro& resultado);
     Cajero& cajero();
     // The last bill answer, into the hidden tree.
     void mostrarRespuesta(const ArbolRespuesta& arbol);
@@ -35,12 +38,26 @@ public:
     // Enter in the key box moves on to "Procesar" (it does not press it).
     bool edLlaveCSKeyDown(int tecla);
 
+public slots:
+    void cmbServicioCSChange();
+    void cmbTipoLlaveCSChange();
+    void cmbOperacionCSChange();
+    void btnProcesarCSClick();
+    void GFiltraServiciosCellClick();
+    void btnPagaTransaccionClick();
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // Selector 1: back to "Consulta", "ICE Telefonía", "Teléfono" and an empty
+    // key, without running the change handlers but the service's own reaction.
+    void LimpiaPestanaCobroServicios1();
+    void mostrarEstado();
+
     Ui::TabCobroServicios ui;
-    ModeloConjunto* modelo_ = nullptr;
+    ModeloRecibos* modelo_ = nullptr;
     Sesion* sesion_ = nullptr;
     std::unique_ptr<CajeroPestana> cajero_;
+    EstadoCobro estado_;
 };
