@@ -325,17 +325,25 @@ TEST(ConsultaServicio, ErroresTrasEnviarYMarca) {
 }
 
 // The services history shows the journal as it is written: after each row
-// the data set reads its rows again. A row it cannot show (a month the
-// network wrote as a word) is the history's to report; the query goes on.
+// the data set reads its rows again. When that reading fails, the row is
+// stored all the same: the failure is the history's to report, and the
+// query goes on to list what it wrote.
 TEST(ConsultaServicio, ElHistorialNoDetieneLaOperacion) {
     SesionDePrueba s;
-    s.datos().TServicios.cerrar();
-    s.datos().TServicios.setSelect(QStringLiteral("select * from SERVICIOS_REDIXO"));
-    s.datos().TServicios.abrir();
+    ConjuntoDatos& historial = s.datos().TServicios;
+    historial.cerrar();
+    historial.setSelect(QStringLiteral("select * from SERVICIOS_REDIXO"));
+    historial.abrir();
+    // From the next refresh on, reading a row fails (a division by zero).
+    historial.setSelect(QStringLiteral("select * from SERVICIOS_REDIXO where 1 / (CONSECUTIVO_TRANSACCION - "
+                                       "CONSECUTIVO_TRANSACCION) = 1"));
+    // As the history's grid does: rows are read as soon as the data set opens.
+    QObject::connect(&historial, &ConjuntoDatos::abierto, [&historial] { historial.leerMas(50); });
+
     PaginaCobro p(s);
-    for (int i = 0; i < 2; ++i)
-        p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
     EXPECT_TRUE(s.cajero().avisos.empty()) << s.cajero().avisos.at(1).texto.toStdString();
-    EXPECT_EQ(filasDiario(s.base, QStringLiteral("CnsltPago")).size(), 2);
+    EXPECT_EQ(filasDiario(s.base, QStringLiteral("CnsltPago")).size(), 1);
     EXPECT_EQ(filasDeLaLista(s), 1);
+    EXPECT_EQ(historial.estado(), ConjuntoDatos::Estado::Navegando);
 }
