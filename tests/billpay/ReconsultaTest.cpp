@@ -164,3 +164,60 @@ TEST(ReconsultaServicio, SinPagoYReferenciaDesconocida) {
     EXPECT_EQ(f[0].value("COD_ERROR"), QStringLiteral("15"));
     EXPECT_FALSE(r.estado.boton.visible);
 }
+
+// An error once the request went out, in a reversal or a re-query: the two
+// dialogs and the log line, nothing journaled or booked, the tab left as it
+// was for the cashier to see.
+TEST(SegundoPaso, ErrorTrasEnviarRevertirOReconsultar) {
+    SesionDePrueba s;
+    PaginaCobro p(s);
+    pagar(s, p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    const QList<Fila> caja = asientosServicios(s.base);
+    const struct {
+        const char* caso;
+        int operacion;
+        const char* peticion;
+        const char* boton;
+    } casos[] = {{"reversión", PedidoCobro::Reversion, "ReversarServicio", "Revertir"},
+                 {"reconsulta", PedidoCobro::Reconsulta, "ReconsultaServicio", "Reconsultar"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        s.cajero().avisos.clear();
+        p.procesar(c.operacion, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+        p.clic();
+        ASSERT_EQ(p.estado.boton.texto, QString::fromLatin1(c.boton));
+        s.red.falla(QStringLiteral("cortar"), QString::fromLatin1(c.peticion));
+        const ResultadoCobro r = p.segundoPaso();
+        ASSERT_EQ(s.cajero().avisos.size(), 2u);
+        EXPECT_EQ(
+            s.cajero().lineas.last(),
+            QStringLiteral("12/12/26 10:30:00 - Error de conexión, no se puede continuar con la operación"));
+        EXPECT_EQ(peticiones(s.red, QString::fromLatin1(c.peticion)).size(), 1);
+        EXPECT_TRUE(filasDiario(s.base, QStringLiteral("Reversion")).isEmpty());
+        EXPECT_TRUE(filasDiario(s.base, QStringLiteral("Reconsulta")).isEmpty());
+        EXPECT_TRUE(mismaFila(asientosServicios(s.base).value(0), caja.value(0)));
+        EXPECT_TRUE(r.estado.boton.habilitado);
+        EXPECT_EQ(filasDeLaLista(s), 1);
+        EXPECT_FALSE(r.reiniciarEntrada);
+    }
+}
+
+// A stored amount that is not a number, met by a lookup: told as a click on
+// that row would tell it; nothing offered, and the step ends as any other.
+TEST(SegundoPaso, MontoIlegibleEnLaBusqueda) {
+    SesionDePrueba s;
+    PaginaCobro p(s);
+    s.base.sql(
+        QStringLiteral("insert into SERVICIOS_REDIXO (COD_SERVICIO, LLAVE, NOMBRE, MONTO, COD_ERROR, "
+                       "REFERENCIA, FECHA_TRANSACCION, TIPO_TRANSACCION) values ('25', '22221111', 'X', "
+                       "'12a', '00', '7', '2026-12-12', 'Pago'); commit;"));
+    const ResultadoCobro r =
+        p.procesar(PedidoCobro::Reversion, PedidoCobro::TelefoniaICE, QStringLiteral("22221111"));
+    ASSERT_EQ(s.cajero().avisos.size(), 2u);
+    EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Recibo no encontrado"));
+    EXPECT_TRUE(s.cajero().avisos[1].texto.contains(QStringLiteral("12a")));
+    EXPECT_FALSE(r.estado.boton.visible);
+    EXPECT_FALSE(r.estado.modoReversion); // the ledger is not even asked
+    EXPECT_TRUE(r.reiniciarEntrada);
+    EXPECT_FALSE(s.sesion->respuestas().marcaOperacionServicios());
+}
