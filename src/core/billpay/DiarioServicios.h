@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
