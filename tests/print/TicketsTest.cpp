@@ -296,9 +296,14 @@ TEST(FechaPeriodo, ReordenaPorPosicionYDejaVaciasLasPiezasQueFaltan) {
     const struct {
         const char* texto;
         const char* fecha;
-    } casos[] = {{"20240115", "15/01/2024"}, {"", "//"},
-                 {"2024", "//2024"},         {"202401", "/01/2024"},
-                 {"2024011", "1/01/2024"},   {"2024011599", "15/01/2024"}};
+    } casos[] = {{"20240115", "15/01/2024"},
+                 {"", "//"},
+                 {"2024", "//2024"},
+                 {"202401", "/01/2024"},
+                 {"2024011", "1/01/2024"},
+                 {"2024011599", "15/01/2024"},
+                 // what a payment stores: already day/month/year, printed as it stands
+                 {"01/02/2014", "01/02/2014"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
         EXPECT_EQ(FechaPeriodo(QString::fromLatin1(c.texto)), QString::fromLatin1(c.fecha));

@@ -6,6 +6,8 @@
 #include "common/Errores.h"
 #include "common/Texto1252.h"
 
+#include <QRegularExpression>
+
 #include <array>
 
 using namespace PiezasTicket;
@@ -67,6 +69,11 @@ QString NombreMes(const QString& mesCobro) {
 }
 
 QString FechaPeriodo(const QString& t) {
+    // A payment stores its service dates already turned into day/month/year;
+    // rewriting those again by position printed "20/2//01/0". Only the
+    // network's eight-digit form is rewritten.
+    static const QRegularExpression kDiaMesAnio(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"));
+    if (kDiaMesAnio.match(t).hasMatch()) return t;
     return t.mid(6, 2) + QLatin1Char('/') + t.mid(4, 2) + QLatin1Char('/') + t.left(4);
 }
 
