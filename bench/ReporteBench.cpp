@@ -83,7 +83,8 @@ void vistaPrevia(benchmark::State& state) {
     impresora.setFullPage(true);
     impresora.setPageLayout(m.formato(0));
     QPrintPreviewWidget vista(&impresora);
-    QObject::connect(&vista, &QPrintPreviewWidget::paintRequested, [&](QPrinter* p) { pintor.imprimir(*p, false); });
+    QObject::connect(&vista, &QPrintPreviewWidget::paintRequested,
+                     [&](QPrinter* p) { pintor.imprimir(*p, false); });
     for (auto _ : state) {
         vista.updatePreview();
         benchmark::DoNotOptimize(vista.pageCount());
