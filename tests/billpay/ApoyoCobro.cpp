@@ -75,6 +75,100 @@ Fila esperada(const Fila& real, std::initializer_list<std::pair<const char*, con
     return f;
 }
 
+Fila esperada(const Fila& real, const Columnas& comunes,
+              std::initializer_list<std::pair<const char*, const char*>> propias) {
+    Fila f = esperada(real, {});
+    for (const auto& [columna, valor] : comunes)
+        f.insert(QString::fromLatin1(columna), QString::fromUtf8(valor));
+    for (const auto& [columna, valor] : propias)
+        f.insert(QString::fromLatin1(columna), QString::fromUtf8(valor));
+    return f;
+}
+
+namespace {
+Columnas unidas(Columnas a, const Columnas& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+} // namespace
+
+const Columnas kCargosTelefonoDemo = {
+    {"IMPUESTO", "1437.50"},
+    {"CAJA", "CAJA-07"},
+    {"TARIFA_BASICA", "3900.00"},
+    {"EXCEDENTE", "2150.00"},
+    {"INTERNACIONAL", "0.00"},
+    {"INTERURBANO", "350.00"},
+    {"CARGOS_FIJOS", "1200.00"},
+    {"NUEVE_ONCE", "35.00"},
+    {"OTROS_CARGOS", "0.00"},
+    {"CELULAR_PLENO", "2500.00"},
+    {"CELULAR_REDUCIDO", "827.50"},
+    {"MONTO_CREDITO", "0.00"},
+    {"MONTO_RETENCION_RENTA", "0.00"},
+    {"FECHA_LECTURA", "20140301"},
+    {"IMPULSOS", "412"},
+    {"LECTURA_ACTUAL", "18230"},
+    {"LECTURA_ANTERIOR", "17818"},
+};
+
+const Columnas kLecturasElectricidadDemo = {
+    {"IMPUESTO", "1105.00"},
+    {"LECTURA_ACTUAL", "45872"},
+    {"LECTURA_ANTERIOR", "45611"},
+    {"LOCALIZADOR", "1234567890123456789012"},
+    {"CONSUMO", "261"},
+    {"MEDIDOR", "M-448120"},
+    {"IMPUESTO_BOMBEROS", "58.40"},
+    // Sent as YYYYMMDD, kept as DD/MM/YYYY.
+    {"FECHA_DESDE", "01/02/2014"},
+    {"FECHA_HASTA", "28/02/2014"},
+};
+
+const Columnas kPagoTelefonoDemo = unidas(
+    {
+        {"COD_SERVICIO", "25"},
+        {"TIPO_LLAVE", "7"},
+        {"LLAVE", "22223333"},
+        {"LLAVE_PAGO", "25-22223333-201403"},
+        {"NOMBRE", "MARIA RODRIGUEZ SOTO"},
+        {"NUMERO", "22223333"},
+        {"MONEDA", "CRC"},
+        {"MONTO", "12500.00"},
+        {"REFERENCIA", "700001"},
+        {"COMISION", "150.00"},
+        {"PERIODO", "201403"},
+        {"FECHA_VENCIMIENTO", "20140325"},
+        {"MES_COBRO", "201403"},
+        {"NUMERO_RECIBO", "88001234"},
+        {"CONFIRMACION", "C88001"}, // the column holds six characters
+    },
+    kCargosTelefonoDemo);
+
+const Columnas kPagoElectricidadDemo = unidas(
+    {
+        {"COD_SERVICIO", "27"},
+        {"TIPO_LLAVE", "3"},
+        {"LLAVE", "12345678901"},
+        {"LLAVE_PAGO", "27-12345678901-201403"},
+        {"NOMBRE", "PEDRO JIMENEZ ROJAS"},
+        {"MONEDA", "CRC"},
+        {"MONTO", "23415.75"},
+        {"REFERENCIA", "700001"},
+        {"COMISION", "200.00"},
+        {"PERIODO", "03/2014"},
+        {"FECHA_VENCIMIENTO", "20/03/2014"},
+        {"NUMERO_RECIBO", "55001234"},
+        {"CONFIRMACION", "E55001"},
+        {"TRAMITE", "T-2014-0311"},
+        {"VALOR_SERVICIO", "23415.75"},
+        {"NISE", "1234567"},
+        {"CLIENTE_REDIXO", "445566"},
+        {"FACTURA", "12345678901"},
+        {"MONTO_FACTURADO", "23415.75"},
+    },
+    kLecturasElectricidadDemo);
+
 int filaDeLaLista(SesionDePrueba& s, const QString& consecutivo) {
     ConjuntoDatos& lista = s.datos().TFiltraServicios;
     const int n = filasDeLaLista(s);

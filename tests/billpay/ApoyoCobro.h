@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 using Fila = QMap<QString, QString>; // column -> value as isql prints it; "<null>" for NULL
 
@@ -36,6 +38,23 @@ QList<Fila> asientosServicios(const BaseDePrueba& base);
 // `real` as it should read: every column NULL but the key (copied) and the
 // ones given. Compared whole, a column written by mistake shows up too.
 Fila esperada(const Fila& real, std::initializer_list<std::pair<const char*, const char*>> valores);
+
+// Journal columns and their values as isql prints them.
+using Columnas = std::vector<std::pair<const char*, const char*>>;
+// The same, from a set the rows share and the row's own (these win).
+Fila esperada(const Fila& real, const Columnas& comunes,
+              std::initializer_list<std::pair<const char*, const char*>> propias);
+
+// The items the demo network (sim/data/demo.json) gives alike on every
+// telephone bill, and on every electricity bill, as a payment or a re-query
+// journals them.
+extern const Columnas kCargosTelefonoDemo;
+extern const Columnas kLecturasElectricidadDemo;
+// The demo bills 25-22223333-201403 and 27-12345678901-201403 as their
+// payment (reference 700001) journals them and a reversal copies them: the
+// bill's columns only; the outcome, the date and the type are each row's own.
+extern const Columnas kPagoTelefonoDemo;
+extern const Columnas kPagoElectricidadDemo;
 
 // The index of the receipt-list row with that journal number; -1 when absent.
 int filaDeLaLista(SesionDePrueba& s, const QString& consecutivo);

@@ -167,49 +167,39 @@ TEST(ConsultaServicio, FilaDelDiarioColumnaPorColumna) {
     const QList<Fila> f = filasDiario(s.base, QStringLiteral("CnsltPago"));
     ASSERT_EQ(f.size(), 2);
 
-    const QString nulo = QStringLiteral("<null>");
-    Fila tel;
-    for (const QString& c : f[0].keys())
-        tel[c] = nulo;
-    Fila ele = tel;
-    tel["CONSECUTIVO_TRANSACCION"] = f[0].value("CONSECUTIVO_TRANSACCION");
-    tel["COD_SERVICIO"] = "25";
-    tel["TIPO_LLAVE"] = "7";
-    tel["LLAVE"] = "22223333";
-    tel["COD_ERROR"] = "00";
-    tel["ERROR_DESCRIPCION"] = "Consulta exitosa";
-    tel["LLAVE_PAGO"] = "25-22223333-201403";
-    tel["NOMBRE"] = "MARIA RODRIGUEZ SOTO";
-    tel["NUMERO"] = "88001234";
-    tel["MONEDA"] = "CRC";
-    tel["MONTO"] = "12500.00";
-    tel["PERIODO"] = "03/2014";
-    tel["FECHA_VENCIMIENTO"] = "25/03/2014";
-    tel["MES_COBRO"] = "MARZO";
-    tel["NUMERO_RED"] = "22223333";
-    tel["CEDULA"] = "102340567";
-    tel["FECHA_TRANSACCION"] = "2026-12-12";
-    tel["TIPO_TRANSACCION"] = "CnsltPago";
-    EXPECT_TRUE(mismaFila(f[0], tel));
-
-    ele["CONSECUTIVO_TRANSACCION"] = f[1].value("CONSECUTIVO_TRANSACCION");
-    ele["COD_SERVICIO"] = "27";
-    ele["TIPO_LLAVE"] = "5";
-    ele["LLAVE"] = "1234567";
-    ele["COD_ERROR"] = "00";
-    ele["ERROR_DESCRIPCION"] = "Consulta exitosa";
-    ele["LLAVE_PAGO"] = "27-1234567-201403";
-    ele["NOMBRE"] = "PEDRO JIMENEZ ROJAS";
-    ele["NUMERO"] = "55001234";
-    ele["MONEDA"] = "CRC";
-    ele["MONTO"] = "23415.75";
-    ele["PERIODO"] = "03/2014";
-    ele["FECHA_VENCIMIENTO"] = "20/03/2014";
-    ele["FACTURA"] = "12345678901";
-    ele["TRAMITE"] = "T-2014-0311";
-    ele["FECHA_TRANSACCION"] = "2026-12-12";
-    ele["TIPO_TRANSACCION"] = "CnsltPago";
-    EXPECT_TRUE(mismaFila(f[1], ele));
+    EXPECT_TRUE(mismaFila(f[0], esperada(f[0], {{"COD_SERVICIO", "25"},
+                                                {"TIPO_LLAVE", "7"},
+                                                {"LLAVE", "22223333"},
+                                                {"COD_ERROR", "00"},
+                                                {"ERROR_DESCRIPCION", "Consulta exitosa"},
+                                                {"LLAVE_PAGO", "25-22223333-201403"},
+                                                {"NOMBRE", "MARIA RODRIGUEZ SOTO"},
+                                                {"NUMERO", "88001234"},
+                                                {"MONEDA", "CRC"},
+                                                {"MONTO", "12500.00"},
+                                                {"PERIODO", "03/2014"},
+                                                {"FECHA_VENCIMIENTO", "25/03/2014"},
+                                                {"MES_COBRO", "MARZO"},
+                                                {"NUMERO_RED", "22223333"},
+                                                {"CEDULA", "102340567"},
+                                                {"FECHA_TRANSACCION", "2026-12-12"},
+                                                {"TIPO_TRANSACCION", "CnsltPago"}})));
+    EXPECT_TRUE(mismaFila(f[1], esperada(f[1], {{"COD_SERVICIO", "27"},
+                                                {"TIPO_LLAVE", "5"},
+                                                {"LLAVE", "1234567"},
+                                                {"COD_ERROR", "00"},
+                                                {"ERROR_DESCRIPCION", "Consulta exitosa"},
+                                                {"LLAVE_PAGO", "27-1234567-201403"},
+                                                {"NOMBRE", "PEDRO JIMENEZ ROJAS"},
+                                                {"NUMERO", "55001234"},
+                                                {"MONEDA", "CRC"},
+                                                {"MONTO", "23415.75"},
+                                                {"PERIODO", "03/2014"},
+                                                {"FECHA_VENCIMIENTO", "20/03/2014"},
+                                                {"FACTURA", "12345678901"},
+                                                {"TRAMITE", "T-2014-0311"},
+                                                {"FECHA_TRANSACCION", "2026-12-12"},
+                                                {"TIPO_TRANSACCION", "CnsltPago"}})));
 }
 
 // A bill without "periodo" and "FechaVence" items: their columns keep the

@@ -53,45 +53,13 @@ TEST(PagoServicio, TelefoniaDeComienzoAFin) {
 
     const QList<Fila> pagos = filasDiario(s.base, QStringLiteral("Pago"));
     ASSERT_EQ(pagos.size(), 1);
-    EXPECT_TRUE(
-        mismaFila(pagos[0], esperada(pagos[0], {{"COD_SERVICIO", "25"},
-                                                {"TIPO_LLAVE", "7"},
-                                                {"LLAVE", "22223333"},
-                                                {"COD_ERROR", "00"},
-                                                {"ERROR_DESCRIPCION", "Pago aplicado correctamente"},
-                                                {"LLAVE_PAGO", "25-22223333-201403"},
-                                                {"NOMBRE", "MARIA RODRIGUEZ SOTO"},
-                                                {"NUMERO", "22223333"},
-                                                {"MONEDA", "CRC"},
-                                                {"MONTO", "12500.00"},
-                                                {"REFERENCIA", "700001"},
-                                                {"COMISION", "150.00"},
-                                                {"PERIODO", "201403"},
-                                                {"FECHA_VENCIMIENTO", "20140325"},
-                                                {"MES_COBRO", "201403"},
-                                                {"NUMERO_RECIBO", "88001234"},
-                                                {"IMPUESTO", "1437.50"},
-                                                {"NUMERO_RED", "22223333"},
-                                                {"CEDULA", "102340567"},
-                                                {"CAJA", "CAJA-07"},
-                                                {"TARIFA_BASICA", "3900.00"},
-                                                {"EXCEDENTE", "2150.00"},
-                                                {"INTERNACIONAL", "0.00"},
-                                                {"INTERURBANO", "350.00"},
-                                                {"CARGOS_FIJOS", "1200.00"},
-                                                {"NUEVE_ONCE", "35.00"},
-                                                {"OTROS_CARGOS", "0.00"},
-                                                {"CELULAR_PLENO", "2500.00"},
-                                                {"CELULAR_REDUCIDO", "827.50"},
-                                                {"MONTO_CREDITO", "0.00"},
-                                                {"MONTO_RETENCION_RENTA", "0.00"},
-                                                {"FECHA_LECTURA", "20140301"},
-                                                {"IMPULSOS", "412"},
-                                                {"LECTURA_ACTUAL", "18230"},
-                                                {"LECTURA_ANTERIOR", "17818"},
-                                                {"CONFIRMACION", "C88001"}, // the column holds six characters
-                                                {"FECHA_TRANSACCION", "2026-12-12"},
-                                                {"TIPO_TRANSACCION", "Pago"}})));
+    EXPECT_TRUE(mismaFila(pagos[0], esperada(pagos[0], kPagoTelefonoDemo,
+                                             {{"COD_ERROR", "00"},
+                                              {"ERROR_DESCRIPCION", "Pago aplicado correctamente"},
+                                              {"NUMERO_RED", "22223333"},
+                                              {"CEDULA", "102340567"},
+                                              {"FECHA_TRANSACCION", "2026-12-12"},
+                                              {"TIPO_TRANSACCION", "Pago"}})));
 
     const QList<Fila> caja = asientosServicios(s.base);
     ASSERT_EQ(caja.size(), 1);
@@ -141,38 +109,11 @@ TEST(PagoServicio, ElectricidadPorFactura) {
 
     const QList<Fila> pagos = filasDiario(s.base, QStringLiteral("Pago"));
     ASSERT_EQ(pagos.size(), 1);
-    EXPECT_TRUE(mismaFila(pagos[0], esperada(pagos[0], {{"COD_SERVICIO", "27"},
-                                                        {"TIPO_LLAVE", "3"},
-                                                        {"LLAVE", "12345678901"},
-                                                        {"COD_ERROR", "00"},
-                                                        {"ERROR_DESCRIPCION", "Pago aplicado correctamente"},
-                                                        {"LLAVE_PAGO", "27-12345678901-201403"},
-                                                        {"NOMBRE", "PEDRO JIMENEZ ROJAS"},
-                                                        {"MONEDA", "CRC"},
-                                                        {"MONTO", "23415.75"},
-                                                        {"REFERENCIA", "700001"},
-                                                        {"COMISION", "200.00"},
-                                                        {"PERIODO", "03/2014"},
-                                                        {"FECHA_VENCIMIENTO", "20/03/2014"},
-                                                        {"NUMERO_RECIBO", "55001234"},
-                                                        {"IMPUESTO", "1105.00"},
-                                                        {"LECTURA_ACTUAL", "45872"},
-                                                        {"LECTURA_ANTERIOR", "45611"},
-                                                        {"CONFIRMACION", "E55001"},
-                                                        {"TRAMITE", "T-2014-0311"},
-                                                        {"VALOR_SERVICIO", "23415.75"},
-                                                        {"NISE", "1234567"},
-                                                        {"LOCALIZADOR", "1234567890123456789012"},
-                                                        {"CLIENTE_REDIXO", "445566"},
-                                                        {"FACTURA", "12345678901"},
-                                                        {"CONSUMO", "261"},
-                                                        {"MEDIDOR", "M-448120"},
-                                                        {"MONTO_FACTURADO", "23415.75"},
-                                                        {"IMPUESTO_BOMBEROS", "58.40"},
-                                                        {"FECHA_DESDE", "01/02/2014"},
-                                                        {"FECHA_HASTA", "28/02/2014"},
-                                                        {"FECHA_TRANSACCION", "2026-12-12"},
-                                                        {"TIPO_TRANSACCION", "Pago"}})));
+    EXPECT_TRUE(mismaFila(pagos[0], esperada(pagos[0], kPagoElectricidadDemo,
+                                             {{"COD_ERROR", "00"},
+                                              {"ERROR_DESCRIPCION", "Pago aplicado correctamente"},
+                                              {"FECHA_TRANSACCION", "2026-12-12"},
+                                              {"TIPO_TRANSACCION", "Pago"}})));
     const QList<Fila> caja = asientosServicios(s.base);
     ASSERT_EQ(caja.size(), 1);
     EXPECT_EQ(caja[0].value("IMPORTE_EFECTIVO"), QStringLiteral("23415.75"));

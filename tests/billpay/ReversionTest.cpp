@@ -46,43 +46,12 @@ TEST(ReversionServicio, TelefoniaYUnaSegundaVez) {
     const QList<Fila> rev = filasDiario(s.base, QStringLiteral("Reversion"));
     ASSERT_EQ(rev.size(), 1);
     // The payment's data, without NUMERO_RED and CEDULA, dated and stamped today.
-    EXPECT_TRUE(mismaFila(rev[0], esperada(rev[0], {{"COD_SERVICIO", "25"},
-                                                    {"TIPO_LLAVE", "7"},
-                                                    {"LLAVE", "22223333"},
-                                                    {"COD_ERROR", "00"},
-                                                    {"ERROR_DESCRIPCION", "Reversión aplicada correctamente"},
-                                                    {"LLAVE_PAGO", "25-22223333-201403"},
-                                                    {"NOMBRE", "MARIA RODRIGUEZ SOTO"},
-                                                    {"NUMERO", "22223333"},
-                                                    {"MONEDA", "CRC"},
-                                                    {"MONTO", "12500.00"},
-                                                    {"REFERENCIA", "700001"},
-                                                    {"COMISION", "150.00"},
-                                                    {"PERIODO", "201403"},
-                                                    {"FECHA_VENCIMIENTO", "20140325"},
-                                                    {"MES_COBRO", "201403"},
-                                                    {"NUMERO_RECIBO", "88001234"},
-                                                    {"IMPUESTO", "1437.50"},
-                                                    {"CAJA", "CAJA-07"},
-                                                    {"TARIFA_BASICA", "3900.00"},
-                                                    {"EXCEDENTE", "2150.00"},
-                                                    {"INTERNACIONAL", "0.00"},
-                                                    {"INTERURBANO", "350.00"},
-                                                    {"CARGOS_FIJOS", "1200.00"},
-                                                    {"NUEVE_ONCE", "35.00"},
-                                                    {"OTROS_CARGOS", "0.00"},
-                                                    {"CELULAR_PLENO", "2500.00"},
-                                                    {"CELULAR_REDUCIDO", "827.50"},
-                                                    {"MONTO_CREDITO", "0.00"},
-                                                    {"MONTO_RETENCION_RENTA", "0.00"},
-                                                    {"FECHA_LECTURA", "20140301"},
-                                                    {"IMPULSOS", "412"},
-                                                    {"LECTURA_ACTUAL", "18230"},
-                                                    {"LECTURA_ANTERIOR", "17818"},
-                                                    {"CONFIRMACION", "C88001"},
-                                                    {"FECHA_REVERSION", "12/12/2026"},
-                                                    {"FECHA_TRANSACCION", "2026-12-12"},
-                                                    {"TIPO_TRANSACCION", "Reversion"}})));
+    EXPECT_TRUE(mismaFila(rev[0], esperada(rev[0], kPagoTelefonoDemo,
+                                           {{"COD_ERROR", "00"},
+                                            {"ERROR_DESCRIPCION", "Reversión aplicada correctamente"},
+                                            {"FECHA_REVERSION", "12/12/2026"},
+                                            {"FECHA_TRANSACCION", "2026-12-12"},
+                                            {"TIPO_TRANSACCION", "Reversion"}})));
 
     // The same entry, amount 0 and the reversal concept naming the payment's key.
     const QList<Fila> caja = asientosServicios(s.base);
@@ -128,38 +97,11 @@ TEST(ReversionServicio, Electricidad) {
 
     const QList<Fila> rev = filasDiario(s.base, QStringLiteral("Reversion"));
     ASSERT_EQ(rev.size(), 1);
-    EXPECT_TRUE(mismaFila(rev[0], esperada(rev[0], {{"COD_SERVICIO", "27"},
-                                                    {"TIPO_LLAVE", "3"},
-                                                    {"LLAVE", "12345678901"},
-                                                    {"COD_ERROR", "00"},
-                                                    {"ERROR_DESCRIPCION", "Reversión aplicada correctamente"},
-                                                    {"LLAVE_PAGO", "27-12345678901-201403"},
-                                                    {"NOMBRE", "PEDRO JIMENEZ ROJAS"},
-                                                    {"MONEDA", "CRC"},
-                                                    {"MONTO", "23415.75"},
-                                                    {"REFERENCIA", "700001"},
-                                                    {"COMISION", "200.00"},
-                                                    {"PERIODO", "03/2014"},
-                                                    {"FECHA_VENCIMIENTO", "20/03/2014"},
-                                                    {"NUMERO_RECIBO", "55001234"},
-                                                    {"IMPUESTO", "1105.00"},
-                                                    {"LECTURA_ACTUAL", "45872"},
-                                                    {"LECTURA_ANTERIOR", "45611"},
-                                                    {"CONFIRMACION", "E55001"},
-                                                    {"TRAMITE", "T-2014-0311"},
-                                                    {"VALOR_SERVICIO", "23415.75"},
-                                                    {"NISE", "1234567"},
-                                                    {"LOCALIZADOR", "1234567890123456789012"},
-                                                    {"CLIENTE_REDIXO", "445566"},
-                                                    {"FACTURA", "12345678901"},
-                                                    {"CONSUMO", "261"},
-                                                    {"MEDIDOR", "M-448120"},
-                                                    {"MONTO_FACTURADO", "23415.75"},
-                                                    {"IMPUESTO_BOMBEROS", "58.40"},
-                                                    {"FECHA_DESDE", "01/02/2014"},
-                                                    {"FECHA_HASTA", "28/02/2014"},
-                                                    {"FECHA_TRANSACCION", "2026-12-12"},
-                                                    {"TIPO_TRANSACCION", "Reversion"}})));
+    EXPECT_TRUE(mismaFila(rev[0], esperada(rev[0], kPagoElectricidadDemo,
+                                           {{"COD_ERROR", "00"},
+                                            {"ERROR_DESCRIPCION", "Reversión aplicada correctamente"},
+                                            {"FECHA_TRANSACCION", "2026-12-12"},
+                                            {"TIPO_TRANSACCION", "Reversion"}})));
     const QList<Fila> caja = asientosServicios(s.base);
     ASSERT_EQ(caja.size(), 1);
     EXPECT_EQ(caja[0].value("IMPORTE_EFECTIVO"), QStringLiteral("0.00"));
