@@ -63,12 +63,7 @@ ResultadoCobro PagoServicio::ejecutar(const PedidoCobro& pedido) {
         const bool exito = procedimientoExitoso(s.ErrorCodigo);
         PanelCliente& panel = r.estado.panel;
         if (exito) {
-            panel.telDoc = s.Llave;
-            panel.monto = QStringLiteral("¢") + s.Monto;
-            panel.periodo = periodoLista;
-            panel.aNombreDe = nombre;
-            panel.estado = s.ErrorDesc;
-            panel.estadoVisible = true;
+            panel.mostrarResultado(nombre, s.Llave, periodoLista, s.Monto, s.ErrorDesc);
             cajero_.detalle(sesion_.hora() + elemento("ErrorDesc"));
         } else {
             panel.ordenagbDatosCliente(s.ErrorDesc, false);
@@ -124,11 +119,7 @@ ResultadoCobro PagoServicio::ejecutar(const PedidoCobro& pedido) {
                         .arg(s.Referencia));
             }
             try {
-                BuscarUltimoPago(datos, s.Servicio, info.LlavePago, s.Referencia);
-                if (electricidad)
-                    EmitirTicketElectiricidadCS(datos, sesion_.terminal(), false, sesion_.reloj().ahora());
-                else
-                    EmitirTicketTelefonoCS(datos, sesion_.terminal(), false, sesion_.reloj().ahora());
+                imprimirComprobante(sesion_, s.Servicio, info.LlavePago, s.Referencia, electricidad, false);
             } catch (...) {
                 relanzarConContexto(
                     QStringLiteral("El pago se realizó y quedó registrado en caja diaria, pero el "

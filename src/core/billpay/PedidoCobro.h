@@ -29,6 +29,18 @@ struct PanelCliente {
         aNombreDe = telDoc = periodo = monto = kSinValor;
         estadoVisible = false;
     }
+    // A second step the network accepted: the pairs, and the answer's
+    // description in lblEstadoTransaccion. The amount is signed but kept as
+    // the answer or the journal has it, not reformatted as the lookups do.
+    void mostrarResultado(const QString& nombre, const QString& llave, const QString& periodoRecibo,
+                          const QString& montoRecibo, const QString& descripcion) {
+        aNombreDe = nombre;
+        telDoc = llave;
+        periodo = periodoRecibo;
+        monto = QStringLiteral("¢") + montoRecibo;
+        estado = descripcion;
+        estadoVisible = true;
+    }
 };
 
 // The second-step button (btnPagaTransaccion).

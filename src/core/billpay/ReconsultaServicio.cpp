@@ -31,12 +31,9 @@ ResultadoCobro ReconsultaServicio::ejecutar(const PedidoCobro& pedido) {
 
         PanelCliente& panel = r.estado.panel;
         if (procedimientoExitoso(s.ErrorCodigo)) {
-            panel.aNombreDe = nombre;
-            panel.telDoc = s.Llave;
-            panel.periodo = electricidad ? RetornaFechaPeriodoCS(item("periodo")) : item("periodo");
-            panel.monto = QStringLiteral("¢") + s.Monto;
-            panel.estado = elemento("ErrorDesc");
-            panel.estadoVisible = true;
+            panel.mostrarResultado(nombre, s.Llave,
+                                   electricidad ? RetornaFechaPeriodoCS(item("periodo")) : item("periodo"),
+                                   s.Monto, elemento("ErrorDesc"));
             cajero_.detalle(sesion_.hora() + elemento("ErrorDesc"));
         } else {
             panel.ordenagbDatosCliente(s.ErrorDesc, false);

@@ -54,12 +54,7 @@ ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
         const bool exito = procedimientoExitoso(s.ErrorCodigo);
         PanelCliente& panel = r.estado.panel;
         if (exito) {
-            panel.telDoc = pago("LLAVE");
-            panel.periodo = pago("PERIODO");
-            panel.monto = QStringLiteral("¢") + pago("MONTO");
-            panel.aNombreDe = pago("NOMBRE");
-            panel.estado = s.ErrorDes;
-            panel.estadoVisible = true;
+            panel.mostrarResultado(pago("NOMBRE"), pago("LLAVE"), pago("PERIODO"), pago("MONTO"), s.ErrorDes);
             cajero_.detalle(sesion_.hora() + sesion_.respuestas().valornodo(QStringLiteral("ErrorDes")));
         } else {
             panel.ordenagbDatosCliente(s.ErrorDes, false);
@@ -88,12 +83,8 @@ ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
                                    "servicios, pero el movimiento de caja diaria no se anuló.\r\n"));
             }
             try {
-                // Finds the payment and its reversal; either prints the same receipt.
-                BuscarUltimoPago(datos, s.Servicio, pago("LLAVE_PAGO"), pago("REFERENCIA"));
-                if (electricidad)
-                    EmitirTicketElectiricidadCS(datos, sesion_.terminal(), true, sesion_.reloj().ahora());
-                else
-                    EmitirTicketTelefonoCS(datos, sesion_.terminal(), true, sesion_.reloj().ahora());
+                imprimirComprobante(sesion_, s.Servicio, pago("LLAVE_PAGO"), pago("REFERENCIA"), electricidad,
+                                    true);
             } catch (...) {
                 relanzarConContexto(
                     QStringLiteral("La reversión se realizó y quedó anulada en caja diaria, pero "

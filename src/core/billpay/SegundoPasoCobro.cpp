@@ -1,11 +1,13 @@
 #include "SegundoPasoCobro.h"
 
+#include "DiarioServicios.h"
 #include "ListaRecibos.h"
 #include "PagoServicio.h"
 #include "ReconsultaServicio.h"
 #include "ReversionServicio.h"
 #include "common/Cajero.h"
 #include "data/TRDatos.h"
+#include "print/Impresion.h"
 #include "sesion/Sesion.h"
 
 ResultadoCobro SegundoPasoCobro::ejecutar(const PedidoCobro& pedido) {
@@ -29,4 +31,14 @@ void terminarSegundoPaso(TRDatos& datos, ResultadoCobro& resultado) {
     resultado.estado.boton = BotonCobro{};
     ListaRecibos::vaciar(datos);
     resultado.reiniciarEntrada = true;
+}
+
+void imprimirComprobante(Sesion& sesion, const QString& servicio, const QString& llavePago,
+                         const QString& referencia, bool electricidad, bool reversion) {
+    TRDatos& datos = sesion.datos();
+    BuscarUltimoPago(datos, servicio, llavePago, referencia);
+    if (electricidad)
+        EmitirTicketElectiricidadCS(datos, sesion.terminal(), reversion, sesion.reloj().ahora());
+    else
+        EmitirTicketTelefonoCS(datos, sesion.terminal(), reversion, sesion.reloj().ahora());
 }

@@ -31,3 +31,10 @@ bool reciboParaSegundoPaso(const ConjuntoDatos& lista, const QString& tipoTransa
 // The end of a second step (LimpiaPestanaCobroServicios 4): the button back to
 // a hidden, disabled "Pagar", an empty receipt list, the entry reset.
 void terminarSegundoPaso(TRDatos& datos, ResultadoCobro& resultado);
+
+// The receipt of a payment, or of its reversal (marked as such), once its
+// row is journaled: TServicios on the payment's rows (BuscarUltimoPago finds
+// the payment and its reversal; either prints the same receipt), then the
+// telephony or electricity layout, printed at the session's clock.
+void imprimirComprobante(Sesion& sesion, const QString& servicio, const QString& llavePago,
+                         const QString& referencia, bool electricidad, bool reversion);
