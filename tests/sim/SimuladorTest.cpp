@@ -131,12 +131,10 @@ QString primeroEnCuerpo(const QByteArray& xml) {
 class Simulador : public testing::Test {
 protected:
     Respuesta soap(const QString& servicio, const QString& op, const QString& interior = {}) {
-        const QString ns = servicio == QLatin1String("recargas") ? NsRecargas : NsServicios;
-        const QString interfaz = servicio == QLatin1String("recargas") ? QStringLiteral("IxoIntegraKORVANTE")
-                                                                       : QStringLiteral("ZARAROZUDAVOD");
-        return http.pedir(
-            sim.base() + QLatin1Char('/') + servicio, sobre(op, ns, interior),
-            {"Content-Type: text/xml", "SOAPAction: \"urn:" + interfaz.toUtf8() + "#" + op.toUtf8() + "\""});
+        const bool recargas = servicio == QLatin1String("recargas");
+        return enviar(http, sim,
+                      recargas ? QStringLiteral("IxoIntegraKORVANTE") : QStringLiteral("ZARAROZUDAVOD"), op,
+                      sobre(op, recargas ? NsRecargas : NsServicios, interior));
     }
     Respuesta recarga(const QString& operacion, const QString& telefono, const QString& monto,
                       const QString& documento, const QString& clave = QStringLiteral("Ixó-2014")) {
@@ -597,8 +595,8 @@ TEST_F(Simulador, FallasInyectadas) {
     // request whose reused connection closed without an answer.
     sim.falla(QStringLiteral("cortar"));
     Http otra;
-    EXPECT_NE(otra.pedir(sim.base() + "/recargas", sobre(QStringLiteral("Ping"), NsRecargas),
-                         {"Content-Type: text/xml", "SOAPAction: \"urn:IxoIntegraKORVANTE#Ping\""})
+    EXPECT_NE(enviar(otra, sim, QStringLiteral("IxoIntegraKORVANTE"), QStringLiteral("Ping"),
+                     sobre(QStringLiteral("Ping"), NsRecargas))
                   .rc,
               CURLE_OK);
     EXPECT_EQ(soap(QStringLiteral("recargas"), QStringLiteral("Ping")).estado, 200);
