@@ -1,8 +1,11 @@
 #include "TabRealizarRecarga.h"
 
 #include "CajeroPestana.h"
+#include "Guardia.h"
 #include "Logo.h"
+#include "Ocupado.h"
 #include "VistaArbol.h"
+#include "topup/VentaRecarga.h"
 
 #include <QSignalBlocker>
 
@@ -15,6 +18,10 @@ TabRealizarRecarga::TabRealizarRecarga(QWidget* parent) : QWidget(parent) {
     // then selects the item itself.
     ui.cbImporte->setCurrentIndex(-1);
     ui.cbImporte->setEditText(QStringLiteral("1000"));
+
+    connect(ui.cbOperacion, &QComboBox::currentIndexChanged, this, &TabRealizarRecarga::cbOperacionClick);
+    connect(ui.cbImporte, &QComboBox::activated, this, &TabRealizarRecarga::cbImporteSelect);
+    connect(ui.btnAceptar, &QPushButton::clicked, this, &TabRealizarRecarga::btnAceptarClick);
 }
 
 TabRealizarRecarga::~TabRealizarRecarga() = default;
@@ -36,6 +43,50 @@ void TabRealizarRecarga::InicializaFormulario() {
     ui.cbImporte->setCurrentIndex(1);
     ui.edTelefono->clear();
     ui.edDocumento->clear();
+    // Back on "Recarga" without its handler: its boxes are the ones shown.
+    mostrarControlesDe(PedidoRecarga::Recarga);
+}
+
+void TabRealizarRecarga::mostrarControlesDe(int operacion) {
+    const bool recarga = operacion != PedidoRecarga::Reconsulta && operacion != PedidoRecarga::ConsultaSaldo;
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.lbTelefono, ui.lbServicio, ui.lbImporte,
+                                                      ui.cbServicio, ui.cbImporte, ui.edTelefono})
+        w->setVisible(recarga);
+    ui.lbDoc->setVisible(!recarga);
+    ui.edDocumento->setVisible(!recarga);
+}
+
+void TabRealizarRecarga::cbOperacionClick() {
+    protegido([&] {
+        const int operacion = ui.cbOperacion->currentIndex();
+        if (operacion == PedidoRecarga::Reconsulta) {
+            ui.lbDoc->setText(QStringLiteral("Nº Comprobante"));
+            ui.edDocumento->setEnabled(true);
+        } else if (operacion == PedidoRecarga::ConsultaSaldo) {
+            ui.lbDoc->setText(QStringLiteral("Saldo"));
+            ui.edDocumento->setEnabled(false);
+        }
+        // The hidden boxes keep what they hold: a balance query still sends it.
+        if (operacion == PedidoRecarga::Reconsulta || operacion == PedidoRecarga::ConsultaSaldo)
+            ui.edDocumento->clear();
+        mostrarControlesDe(operacion);
+    });
+}
+
+void TabRealizarRecarga::cbImporteSelect(int indice) {
+    protegido([&] {
+        if (ui.cbImporte->itemText(indice) == QLatin1String("Libre")) ui.cbImporte->clearEditText();
+    });
+}
+
+void TabRealizarRecarga::btnAceptarClick() {
+    protegido([&] {
+        // The window keeps painting while the network answers; what the cashier
+        // presses meanwhile is dropped, so a second press sells nothing.
+        Ocupado ocupado;
+        VentaRecarga venta(*sesion_, cajero());
+        mostrar(venta.ejecutar(pedido()));
+    });
 }
 
 PedidoRecarga TabRealizarRecarga::pedido() const {
@@ -55,6 +106,9 @@ void TabRealizarRecarga::mostrar(const ResultadoRecarga& r) {
         {ui.edFecha, &r.fecha},       {ui.edTelefonoResult, &r.telefono},
         {ui.edSaldoResult, &r.saldo}, {ui.edNumComprobante, &r.comprobante},
         {ui.edEstado, &r.estado},     {ui.edDocumento, &r.documento}};
+    if (r.vaciarResultados)
+        for (const auto& [caja, valor] : cajas)
+            if (caja != ui.edDocumento) caja->clear();
     for (const auto& [caja, valor] : cajas)
         if (!valor->isNull()) caja->setText(*valor);
     if (r.reiniciarFormulario) InicializaFormulario();

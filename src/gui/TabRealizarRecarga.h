@@ -33,7 +33,18 @@ public:
     // The last top-up answer, into the hidden tree.
     void mostrarRespuesta(const class ArbolRespuesta& arbol);
 
+public slots:
+    // The operation picked: the voucher box for a re-query or the balance,
+    // the phone, carrier and amount boxes for a top-up.
+    void cbOperacionClick();
+    // "Libre" empties the amount box for a typed amount.
+    void cbImporteSelect(int indice);
+    // "Procesar": one operation, start to end, while the window stays busy.
+    void btnAceptarClick();
+
 private:
+    void mostrarControlesDe(int operacion);
+
     Ui::TabRealizarRecarga ui;
     Sesion* sesion_ = nullptr;
     std::unique_ptr<CajeroPestana> cajero_;

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 TabRecargasRealizadas::TabRecargasRealizadas(QWidget* parent) : QWidget(parent) {
     ui.setupUi(this);
@@ -46,6 +47,17 @@ void TabRecargasRealizadas::conectar(Sesion& sesion, Cajero& dialogos) {
     modelo_->seguirFilaActual(ui.DBGrid1);
     for (int i = 0; i < modelo_->columnas().size(); ++i)
         ui.DBGrid1->setColumnWidth(i, modelo_->columnas()[i].ancho);
+
+    // Wired here, before the window sets the initial dates: that setting runs
+    // the change handlers as the cashier's change would.
+    connect(ui.dtpDesde, &QDateEdit::dateChanged, this, &TabRecargasRealizadas::dtpDesdeChange);
+    connect(ui.dtpHasta, &QDateEdit::dateChanged, this, &TabRecargasRealizadas::dtpHastaChange);
+    connect(ui.edBuscarTelefono, &QLineEdit::textChanged, this,
+            &TabRecargasRealizadas::edBuscarTelefonoChange);
+    connect(ui.edBuscarComprobante, &QLineEdit::textChanged, this,
+            &TabRecargasRealizadas::edBuscarComprobanteChange);
+    connect(ui.cbTransaccion, &QComboBox::activated, this, &TabRecargasRealizadas::cbTransaccionClick);
+    connect(ui.btLimpiar, &QPushButton::clicked, this, &TabRecargasRealizadas::btLimpiarClick);
 }
 
 void TabRecargasRealizadas::prepararFechas(const QDate& hoy) {
@@ -54,8 +66,48 @@ void TabRecargasRealizadas::prepararFechas(const QDate& hoy) {
     ui.dtpHasta->setDate(hoy);
 }
 
-void TabRecargasRealizadas::consultar() {
-    protegido([&] { HistorialRecargas::reabrir(sesion_->datos()); });
+FiltroRecargas TabRecargasRealizadas::filtro() const {
+    FiltroRecargas f;
+    f.desde = ui.dtpDesde->date();
+    f.hasta = ui.dtpHasta->date();
+    f.telefono = ui.edBuscarTelefono->text();
+    f.comprobante = ui.edBuscarComprobante->text();
+    f.resultado = ui.cbTransaccion->currentIndex();
+    return f;
+}
+
+void TabRecargasRealizadas::Filtrar() {
+    HistorialRecargas::Filtrar(sesion_->datos(), filtro());
+}
+
+void TabRecargasRealizadas::btLimpiarClick() {
+    protegido([&] { HistorialRecargas::sinFiltro(sesion_->datos()); });
+}
+
+void TabRecargasRealizadas::dtpDesdeChange() {
+    protegido([&] { Filtrar(); });
+}
+
+void TabRecargasRealizadas::dtpHastaChange() {
+    protegido([&] {
+        if (ui.dtpHasta->date() < ui.dtpDesde->date()) {
+            const QSignalBlocker bloqueo(ui.dtpHasta);
+            ui.dtpHasta->setDate(sesion_->reloj().hoy());
+        }
+        Filtrar();
+    });
+}
+
+void TabRecargasRealizadas::edBuscarTelefonoChange() {
+    protegido([&] { Filtrar(); });
+}
+
+void TabRecargasRealizadas::edBuscarComprobanteChange() {
+    protegido([&] { Filtrar(); });
+}
+
+void TabRecargasRealizadas::cbTransaccionClick() {
+    protegido([&] { Filtrar(); });
 }
 
 void TabRecargasRealizadas::btnReimprimirTicketClick() {

@@ -1,6 +1,7 @@
 #pragma once
 // Page "Recargas Realizadas": the top-up history, a grid over TTransacciones with
 // its filters, and the reprint of a top-up's ticket.
+#include "topup/HistorialRecargas.h"
 #include "ui_TabRecargasRealizadas.h"
 
 #include <QWidget>
@@ -21,13 +22,27 @@ public:
     // The creation step: the history starts with the operations of `hoy`.
     // Setting the pickers counts as the cashier's change.
     void prepararFechas(const QDate& hoy);
-    // The page came to the front: the history is read again.
-    void consultar();
+    // The page came to the front: every stored top-up, whatever the filters say.
+    void consultar() { btLimpiarClick(); }
+
+    // The filter controls as they read now.
+    FiltroRecargas filtro() const;
+    // Re-queries the history with the filter controls (the report runs it too).
+    void Filtrar();
 
     QAction* accionReimprimir() const { return accReimprimirTicket_; }
 
 public slots:
     void btnReimprimirTicketClick();
+    // "Limpiar Filtros": every stored top-up; the controls keep their values
+    // until the next change applies them again.
+    void btLimpiarClick();
+    void dtpDesdeChange();
+    // A "Hasta" before "Desde" jumps to today.
+    void dtpHastaChange();
+    void edBuscarTelefonoChange();
+    void edBuscarComprobanteChange();
+    void cbTransaccionClick();
 
 private:
     Ui::TabRecargasRealizadas ui;

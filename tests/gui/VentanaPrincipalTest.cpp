@@ -449,13 +449,12 @@ TEST_F(Ventana, LasPaginasEntreganSuFormulario) {
 TEST_F(Ventana, ErrorEnUnManejadorSeReporta) {
     abrir();
     ventana_->show();
-    // A history whose select cannot run: the re-query on bringing the page to the front fails.
-    datos_->TTransacciones.cerrar();
-    datos_->TTransacciones.setSelect(QStringLiteral("select * from NO_EXISTE"));
+    // No read transaction: the re-query on bringing the page to the front fails.
+    datos_->TLee.revertir();
     c<QTabWidget>("pRecargas")->setCurrentIndex(VentanaPrincipal::RecargasRealizadas);
     ASSERT_EQ(cajero_.avisos.size(), 1u);
     EXPECT_EQ(cajero_.avisos[0].icono, Icono::Error);
-    EXPECT_TRUE(cajero_.avisos[0].texto.contains(QStringLiteral("NO_EXISTE")))
+    EXPECT_TRUE(cajero_.avisos[0].texto.contains(QStringLiteral("TLee")))
         << cajero_.avisos[0].texto.toStdString();
     EXPECT_TRUE(ventana_->isVisible());
 }
