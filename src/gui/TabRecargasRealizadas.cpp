@@ -4,6 +4,7 @@
 #include "ModeloConjunto.h"
 #include "data/TRDatos.h"
 #include "print/Impresion.h"
+#include "report/Documentos.h"
 #include "sesion/Sesion.h"
 #include "topup/HistorialRecargas.h"
 
@@ -58,6 +59,7 @@ void TabRecargasRealizadas::conectar(Sesion& sesion, Cajero& dialogos) {
             &TabRecargasRealizadas::edBuscarComprobanteChange);
     connect(ui.cbTransaccion, &QComboBox::activated, this, &TabRecargasRealizadas::cbTransaccionClick);
     connect(ui.btLimpiar, &QPushButton::clicked, this, &TabRecargasRealizadas::btLimpiarClick);
+    connect(ui.btnReporte, &QPushButton::clicked, this, &TabRecargasRealizadas::btnReporteClick);
 }
 
 void TabRecargasRealizadas::prepararFechas(const QDate& hoy) {
@@ -112,4 +114,14 @@ void TabRecargasRealizadas::cbTransaccionClick() {
 
 void TabRecargasRealizadas::btnReimprimirTicketClick() {
     protegido([&] { ::btnReimprimirTicketClick(sesion_->datos(), sesion_->terminal(), *dialogos_); });
+}
+
+void TabRecargasRealizadas::btnReporteClick() {
+    protegido([&] {
+        if (!presentador_) return;
+        const FiltroRecargas f = filtro();
+        ::btnReporteClick(
+            *sesion_, f.desde, f.hasta, [&] { HistorialRecargas::Filtrar(sesion_->datos(), f); },
+            *presentador_);
+    });
 }

@@ -8,6 +8,7 @@
 
 class Cajero;
 class ModeloConjunto;
+class PresentadorReporte;
 class QAction;
 class QDate;
 class Sesion;
@@ -31,9 +32,13 @@ public:
     void Filtrar();
 
     QAction* accionReimprimir() const { return accReimprimirTicket_; }
+    // Where "Emitir Reporte" shows its report (the window's print preview).
+    void setPresentador(PresentadorReporte* presentador) { presentador_ = presentador; }
 
 public slots:
     void btnReimprimirTicketClick();
+    // "Emitir Reporte": the top-ups of the filter as it reads now.
+    void btnReporteClick();
     // "Limpiar Filtros": every stored top-up; the controls keep their values
     // until the next change applies them again.
     void btLimpiarClick();
@@ -50,4 +55,5 @@ private:
     ModeloConjunto* modelo_ = nullptr;
     Sesion* sesion_ = nullptr;
     Cajero* dialogos_ = nullptr;
+    PresentadorReporte* presentador_ = nullptr;
 };

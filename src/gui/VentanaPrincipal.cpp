@@ -121,6 +121,7 @@ void VentanaPrincipal::mostrarRespuesta() {
 void VentanaPrincipal::setPresentadorReportes(PresentadorReporte* presentador) {
     presentador_ = presentador ? presentador : vistaPrevia_.get();
     ui.tabHistorialServicios->setPresentador(presentador_);
+    ui.tabRecargasRealizadas->setPresentador(presentador_);
 }
 
 void VentanaPrincipal::mostrarFactura(const DatosTicketRecarga& recarga) {

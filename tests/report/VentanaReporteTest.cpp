@@ -8,6 +8,7 @@
 #include "print/TicketRecarga.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -84,4 +85,27 @@ TEST_F(VentanaReportes, FacturaQueNoSePuedeHacerSeInforma) {
     EXPECT_TRUE(s_.cajero().avisos[0].texto.contains(f.fileName()))
         << s_.cajero().avisos[0].texto.toStdString();
     EXPECT_TRUE(s_.cajero().avisos[0].texto.contains(QLatin1String("TfrxGroupHeader")));
+}
+
+// "Emitir Reporte" of the top-up history: what the filter selects, through the
+// window's presenter.
+TEST_F(VentanaReportes, ReporteDeRecargasConElFiltroDeLaPagina) {
+    VariableEntorno plantillas("PathReportes", REDIXO_REPORTES_DIR);
+    s_.base.sql(QStringLiteral("insert into TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, "
+                               "MONTO, COMPROBANTE, FECHA, "
+                               "RECARGA_ESTADO, USUARIO_LOGUEADO) values ('Recarga', 1, 88112233, 1500, "
+                               "9101, '2026-12-12 09:00:00', 2, "
+                               "'ana');\n"
+                               "insert into TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, "
+                               "MONTO, COMPROBANTE, FECHA, "
+                               "RECARGA_ESTADO, USUARIO_LOGUEADO) values ('Recarga', 2, 77445566, 2500, "
+                               "9102, '2026-12-12 09:30:00', 2, "
+                               "'ana'); commit;"));
+    ventana_->findChild<QLineEdit*>(QStringLiteral("edBuscarTelefono"))->setText(QStringLiteral("8811"));
+    ventana_->findChild<QPushButton*>(QStringLiteral("btnReporte"))->click();
+    ASSERT_EQ(pdf_.veces(), 1);
+    const QString t = simplificado(textoPdf(pdf_.ruta()));
+    EXPECT_TRUE(t.contains(QLatin1String("88112233"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QLatin1String("77445566"))) << t.toStdString();
+    EXPECT_TRUE(s_.cajero().avisos.empty());
 }
