@@ -13,6 +13,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -246,4 +248,34 @@ TEST_F(RecargaGui, ReimprimeLaFilaElegida) {
     ventana_->pestanaRecargasRealizadas()->accionReimprimir()->trigger();
     EXPECT_TRUE(mismosBytes(leerArchivo(s_.terminal.PuertoTicket), golden("reimpresion_recarga.bin")));
     EXPECT_TRUE(s_.cajero().avisos.empty());
+}
+
+// Screenshots for a person to look at: REDIXO_CAPTURAS=<folder>. A top-up
+// sold and printed, one the network refused, one left unverified, and the
+// history that lists them.
+TEST_F(RecargaGui, Capturas) {
+    const QString carpeta = qEnvironmentVariable("REDIXO_CAPTURAS");
+    if (carpeta.isEmpty()) GTEST_SKIP() << "REDIXO_CAPTURAS not set";
+    QDir().mkpath(carpeta);
+    abrir();
+    const auto capturar = [&](const char* nombre) {
+        QTest::qWait(50);
+        EXPECT_TRUE(ventana_->grab().save(carpeta + QLatin1Char('/') + QLatin1StringView(nombre)));
+    };
+    const auto procesar = [&](const char* telefono) {
+        c<QLineEdit>("edTelefono")->setText(QString::fromLatin1(telefono));
+        QTest::mouseClick(c<QPushButton>("btnAceptar"), Qt::LeftButton);
+    };
+    s_.cajero().responder(kImprimir, true);
+    procesar("88881234");
+    capturar("recarga-exitosa.png");
+    QFile::copy(s_.terminal.PuertoTicket, carpeta + QStringLiteral("/TICKET.TXT"));
+    procesar("88880005");
+    capturar("recarga-fallida.png");
+    s_.red.falla(QStringLiteral("cortar"), QStringLiteral("ProcesoGeneral"),
+                 {{QStringLiteral("veces"), QStringLiteral("2")}});
+    procesar("88884444");
+    capturar("recarga-sin-verificar.png");
+    c<QTabWidget>("pRecargas")->setCurrentIndex(VentanaPrincipal::RecargasRealizadas);
+    capturar("recargas-realizadas.png");
 }
