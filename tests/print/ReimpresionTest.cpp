@@ -23,6 +23,14 @@ INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MON
 INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
   USUARIO_LOGUEADO, RECARGA_ESTADO)
   VALUES ('Recarga', 1, 88887777, 1000, 78, '2024-02-29 10:00:00', 'Peña', 2);
+INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
+  USUARIO_LOGUEADO, RECARGA_ESTADO) VALUES ('Recarga', 1, 88881111, 500, 90, '2024-03-01 10:00:00', 'Peña', 5);
+INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
+  USUARIO_LOGUEADO, RECARGA_ESTADO) VALUES ('Recarga', 1, 88882222, 500, 91, '2024-03-01 10:05:00', 'Peña', 99);
+INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
+  USUARIO_LOGUEADO, RECARGA_ESTADO) VALUES ('Recarga', 1, 88883333, 500, 92, '2024-03-01 10:10:00', 'Peña', 99);
+INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
+  USUARIO_LOGUEADO, RECARGA_ESTADO) VALUES ('Reconsulta', 1, 88883333, 500, 92, '2024-03-01 11:00:00', 'Peña', 2);
 INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, NUMERO_RECIBO, NOMBRE, NUMERO, MES_COBRO,
   FECHA_LECTURA, FECHA_VENCIMIENTO, TARIFA_BASICA, EXCEDENTE, INTERURBANO, INTERNACIONAL, CARGOS_FIJOS,
   OTROS_CARGOS, NUEVE_ONCE, CELULAR_PLENO, CELULAR_REDUCIDO, MONTO_CREDITO, IMPUESTO, MONTO)
@@ -84,6 +92,24 @@ TEST_F(Reimpresion, RecargaDesdeLaFilaGuardada) {
     btnReimprimirTicketClick(datos, terminal, cajero);
     EXPECT_TRUE(cajero.avisos.empty());
     EXPECT_TRUE(mismosBytes(puerto(), golden("reimpresion_recarga.bin")));
+}
+
+// Only a voucher the network confirmed has a receipt: a failed or unverified
+// top-up is not reprinted as a sale, until a re-query confirms it.
+TEST_F(Reimpresion, SoloRecargasConfirmadas) {
+    const struct {
+        int comprobante;
+        bool imprime;
+    } casos[] = {{90, false}, {91, false}, {92, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.comprobante);
+        escribir(terminal.PuertoTicket, "ANTERIOR\r\n");
+        cajero.avisos.clear();
+        ASSERT_TRUE(irA(datos.TTransacciones, QStringLiteral("COMPROBANTE"), c.comprobante));
+        btnReimprimirTicketClick(datos, terminal, cajero);
+        EXPECT_EQ(cajero.avisos.empty(), c.imprime);
+        EXPECT_EQ(puerto() == QByteArray("ANTERIOR\r\n"), !c.imprime);
+    }
 }
 
 TEST_F(Reimpresion, HistorialVacioOFilaQueYaNoEstaAvisaYNoImprime) {

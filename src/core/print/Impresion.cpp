@@ -66,6 +66,20 @@ void btnReimprimirTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& 
         for (const char* c :
              {"COD_SERVICIO", "MONTO", "FECHA", "USUARIO_LOGUEADO", "TELEFONO", "COMPROBANTE"})
             fila.insert(QLatin1StringView(c), q.campo(QLatin1StringView(c)));
+        // A receipt says the airtime was sold: only a voucher the network
+        // confirmed (the top-up itself, or a later re-query of it) gets one.
+        // A failed or unverified top-up would otherwise print as a sale.
+        bool confirmada = false;
+        for (; !q.fin() && !confirmada; q.siguiente())
+            confirmada = q.campo(QStringLiteral("RECARGA_ESTADO")).toLongLong() == 2;
+        if (!confirmada) {
+            cajero.aviso(
+                Icono::Advertencia, kTituloReimpresion,
+                QStringLiteral("La recarga con comprobante %1 no fue confirmada por la red; no tiene "
+                               "ticket. Si está \"Sin Verificar\", haga primero una Reconsulta.")
+                    .arg(comprobante.toString()));
+            return;
+        }
     }
     ImprimirReimpresionRecarga(
         terminal.PuertoTicket, [&fila](const QString& c) { return fila.value(c); },
