@@ -6,6 +6,7 @@
 #include "ReporteErrores.h"
 #include "SesionDePrueba.h"
 #include "TabCobroServicios.h"
+#include "VentanaDePrueba.h"
 #include "VentanaPrincipal.h"
 #include "data/TRDatos.h"
 
@@ -26,22 +27,12 @@
 namespace {
 const QString kGuiones = QStringLiteral("_______________________");
 
-class CobroGui : public ::testing::Test {
+class CobroGui : public VentanaDePrueba {
 protected:
-    void SetUp() override { anterior_ = ReporteErrores::setCajero(&s_.cajero()); }
-    void TearDown() override {
-        ventana_.reset();
-        ReporteErrores::setCajero(anterior_);
-    }
-
     void abrir() {
-        ventana_ = std::make_unique<VentanaPrincipal>(
-            *s_.sesion, QStringList{QStringLiteral("ana"), QStringLiteral("PVTRAMELOK")}, &s_.cajero());
-        s_.terminal.PuertoTicket = ticket_;
-        ventana_->show();
+        VentanaDePrueba::abrir();
         c<QTabWidget>("pRecargas")->setCurrentIndex(VentanaPrincipal::CobroServicios);
     }
-    template <class T> T* c(const char* nombre) { return control<T>(ventana_.get(), nombre); }
 
     void procesar(int operacion, const QString& llave) {
         c<QComboBox>("cmbOperacionCS")->setCurrentIndex(operacion);
@@ -59,11 +50,6 @@ protected:
             n += p.toObject().value(QStringLiteral("operacion")).toString() == QLatin1String("PagarServicio");
         return n;
     }
-
-    SesionDePrueba s_;
-    QString ticket_ = s_.base.carpeta() + QStringLiteral("/TICKET.TXT");
-    Cajero* anterior_ = nullptr;
-    std::unique_ptr<VentanaPrincipal> ventana_;
 };
 } // namespace
 

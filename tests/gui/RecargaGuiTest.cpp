@@ -8,6 +8,7 @@
 #include "SesionDePrueba.h"
 #include "TabRealizarRecarga.h"
 #include "TabRecargasRealizadas.h"
+#include "VentanaDePrueba.h"
 #include "VentanaPrincipal.h"
 #include "data/TRDatos.h"
 
@@ -30,22 +31,8 @@
 namespace {
 const QString kImprimir = QStringLiteral("¿Desea imprimir el comprobante?");
 
-class RecargaGui : public ::testing::Test {
+class RecargaGui : public VentanaDePrueba {
 protected:
-    void SetUp() override { anterior_ = ReporteErrores::setCajero(&s_.cajero()); }
-    void TearDown() override {
-        ventana_.reset();
-        ReporteErrores::setCajero(anterior_);
-    }
-
-    void abrir() {
-        ventana_ = std::make_unique<VentanaPrincipal>(
-            *s_.sesion, QStringList{QStringLiteral("ana"), QStringLiteral("PVTRAMELOK")}, &s_.cajero());
-        s_.terminal.PuertoTicket = s_.base.carpeta() + QStringLiteral("/TICKET.TXT");
-        ventana_->show();
-    }
-    template <class T> T* c(const char* nombre) { return control<T>(ventana_.get(), nombre); }
-
     QStringList columna(int col) {
         auto* g = c<QTableView>("DBGrid1");
         while (g->model()->canFetchMore({}))
@@ -55,10 +42,6 @@ protected:
             r << g->model()->index(i, col).data().toString();
         return r;
     }
-
-    SesionDePrueba s_;
-    Cajero* anterior_ = nullptr;
-    std::unique_ptr<VentanaPrincipal> ventana_;
 };
 
 int pedidosEnviados(const SimuladorRed& red) {
