@@ -117,3 +117,19 @@ TEST(LectorRespuestas, HoraDelRegistro) {
     EXPECT_EQ(hora(QDateTime(QDate(2014, 3, 5), QTime(16, 7, 9))), "05/03/14 16:07:09 - ");
     EXPECT_EQ(hora(QDateTime(QDate(2031, 12, 31), QTime(0, 0, 0))), "31/12/31 00:00:00 - ");
 }
+
+// A probe made inside a bill operation leaves the operation's mark up; the
+// operation's own scope takes it down on the way out, errors included.
+TEST(LectorRespuestas, LaMarcaVuelveComoEstaba) {
+    LectorRespuestas l;
+    try {
+        LectorRespuestas::MarcaOperacion operacion(l);
+        {
+            LectorRespuestas::MarcaOperacion prueba(l);
+        }
+        EXPECT_TRUE(l.marcaOperacionServicios());
+        throw 1;
+    } catch (int) {
+    }
+    EXPECT_FALSE(l.marcaOperacionServicios());
+}

@@ -335,8 +335,9 @@ TEST_F(Simulador, RespuestasDeServiciosPublicos) {
     EXPECT_FALSE(pago.Referencia.isEmpty());
 }
 
+// The judge of the probe every operation starts with: "Pong" right below the
+// body, nothing else; whatever the probe throws stays inside it.
 TEST_F(Simulador, PruebaDeConexion) {
-    const QString mensaje = MensajeRevisarConexion();
     const struct {
         const char* falla;
         bool conecta;
@@ -352,26 +353,15 @@ TEST_F(Simulador, PruebaDeConexion) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.falla ? c.falla : "sin falla");
         if (c.falla) falla(red, QByteArray(c.falla) + "&servicio=servicios");
-        CajeroGuionado cajero;
-        EXPECT_EQ(ValidaConexionConRedIxo(servicios, red.urlServicios(), lector, cajero), c.conecta);
-        ASSERT_EQ(cajero.lineas.size(), 1);
-        const QRegularExpression linea(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d - %1$")
-                                           .arg(c.conecta ? "Conexión exitosa" : "Sistema no disponible"));
-        EXPECT_TRUE(linea.match(cajero.lineas[0]).hasMatch()) << cajero.lineas[0].toStdString();
-        ASSERT_EQ(cajero.avisos.size(), c.conecta ? 0u : 1u);
-        if (!c.conecta) {
-            EXPECT_EQ(cajero.avisos[0].texto, mensaje);
-            EXPECT_EQ(cajero.avisos[0].icono, Icono::Ninguno);
-        }
+        servicios.setDireccionDescripcion(red.urlServicios());
+        LectorRespuestas::MarcaOperacion marca(lector);
+        const QString razon = RazonSinPong([&] { servicios.Ping(); }, lector);
+        EXPECT_EQ(razon.isEmpty(), c.conecta) << razon.toStdString();
         falla(red, "nombre=ninguna");
     }
-    // The top-up client through the same check: its Ping needs no result.
-    CajeroGuionado cajero;
-    EXPECT_TRUE(RespondePong([&] { recargas.Ping(); }, lector, cajero));
-    // Whatever the probe throws stays inside it.
-    CajeroGuionado otro;
-    EXPECT_FALSE(RespondePong([] { throw 42; }, lector, otro));
-    EXPECT_EQ(otro.avisos.size(), 1u);
+    // The top-up client's Ping needs no result.
+    EXPECT_TRUE(RazonSinPong([&] { recargas.Ping(); }, lector).isEmpty());
+    EXPECT_FALSE(RazonSinPong([] { throw 42; }, lector).isEmpty());
 }
 
 // The provider's address is part of both interfaces' namespaces; a network whose

@@ -1,9 +1,8 @@
 #pragma once
 // The probe every network operation starts with: Ping, then the raw answer
-// must read "Pong" right below "SOAP-ENV:Body".
+// must read "Pong" right below "SOAP-ENV:Body". The session runs it (against
+// CONFIG's addresses, logging and telling the cashier); this is the judge.
 #include "LectorRespuestas.h"
-#include "ZNQws_servicios.h"
-#include "common/Cajero.h"
 
 #include <QString>
 
@@ -12,13 +11,7 @@
 // The fixed connection message (a plain message box, no title of its own).
 QString MensajeRevisarConexion();
 
-// Calls `ping`, then judges the captured answer. On any failure logs
-// "Sistema no disponible" and shows the connection message; on success logs
-// "Conexión exitosa". Never raises. The top-up operation uses it with its own
-// client; the bill operations through ValidaConexionConRedIxo.
-bool RespondePong(const std::function<void()>& ping, const LectorRespuestas& lector, Cajero& cajero);
-
-// Points the public-services client at `urlConexion2` (CONFIG.RED_IXO_URL_CONEXION2)
-// and probes it.
-bool ValidaConexionConRedIxo(ZNQws_servicios::ZARAROZUDAVOD& HTTPRIO1_Servicios, const QString& urlConexion2,
-                             const LectorRespuestas& lector, Cajero& cajero);
+// Calls `ping` and judges the answer it captured: empty when it reads "Pong",
+// otherwise why not (the error's own text, or what the answer said). Never
+// raises: nothing of a failed probe may escape it.
+QString RazonSinPong(const std::function<void()>& ping, const LectorRespuestas& lector);

@@ -19,16 +19,21 @@ public:
     bool marcaOperacionServicios() const { return marca_; }
     void setMarcaOperacionServicios(bool marca) { marca_ = marca; }
 
-    // Sets the mark for one scope and clears it on the way out, exceptions included.
+    // Sets the mark for one scope and puts it back as it was on the way out,
+    // exceptions included: down after an operation, still up after a probe
+    // made inside a bill operation.
     class MarcaOperacion {
     public:
-        explicit MarcaOperacion(LectorRespuestas& l) : l_(l) { l_.setMarcaOperacionServicios(true); }
-        ~MarcaOperacion() { l_.setMarcaOperacionServicios(false); }
+        explicit MarcaOperacion(LectorRespuestas& l) : l_(l), antes_(l.marcaOperacionServicios()) {
+            l_.setMarcaOperacionServicios(true);
+        }
+        ~MarcaOperacion() { l_.setMarcaOperacionServicios(antes_); }
         MarcaOperacion(const MarcaOperacion&) = delete;
         MarcaOperacion& operator=(const MarcaOperacion&) = delete;
 
     private:
         LectorRespuestas& l_;
+        bool antes_;
     };
 
     // The capture hook of both clients: parses the raw answer and replaces the

@@ -59,24 +59,12 @@ QString Sesion::probarConexion(Servicio servicio) {
     if (servicio == Servicio::Servicios) marca.emplace(respuestas_);
     const QString url = direccionDescripcion(servicio);
     if (url.trimmed().isEmpty()) return QStringLiteral("la dirección de la descripción está vacía en CONFIG");
-    try {
-        if (servicio == Servicio::Recargas) {
-            recargas_.setDireccionDescripcion(url);
-            recargas_.Ping();
-        } else {
-            servicios_.setDireccionDescripcion(url);
-            servicios_.Ping();
-        }
-    } catch (const ErrorRedIxo& e) {
-        return e.texto();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("error desconocido");
+    if (servicio == Servicio::Recargas) {
+        recargas_.setDireccionDescripcion(url);
+        return RazonSinPong([this] { recargas_.Ping(); }, respuestas_);
     }
-    const QString primero = respuestas_.valornodo(QStringLiteral("SOAP-ENV:Body"));
-    if (primero == QLatin1String("Pong")) return {};
-    return QStringLiteral("la respuesta no dice \"Pong\" bajo SOAP-ENV:Body sino \"%1\"").arg(primero);
+    servicios_.setDireccionDescripcion(url);
+    return RazonSinPong([this] { servicios_.Ping(); }, respuestas_);
 }
 
 bool Sesion::validarConexion(Servicio servicio, Cajero& cajero) {
