@@ -121,7 +121,7 @@ TEST_F(Tickets, CoincidenConLosArchivosDeReferencia) {
          }},
         {"telefono_reversion.bin",
          [](const QString& p) {
-             ImprimirTicketTelefono(p, filaDe(filaTelefono("13")), "ENT-0042", true, momentoFijo());
+             ImprimirTicketTelefono(p, filaDe(filaTelefono("201403")), "ENT-0042", true, momentoFijo());
          }},
         {"electricidad_pago.bin",
          [](const QString& p) {
@@ -292,21 +292,82 @@ TEST(NombreMes, MesesDel1Al12YVacioParaOtroEntero) {
     }
 }
 
-TEST(FechaPeriodo, ReordenaPorPosicionYDejaVaciasLasPiezasQueFaltan) {
+// The stored period YYYYMM prints as the electricity receipt prints its
+// period, MM/YYYY; the other forms keep NombreMes's rules.
+TEST(MesAlCobro, PeriodoDeLaRedComoMesYAnioYVacioSiFalta) {
+    const struct {
+        const char* mes;
+        const char* impreso; // nullptr: a conversion error
+    } casos[] = {
+        {"201403", "03/2014"},
+        {"201412", "12/2014"},
+        {"201413", ""},
+        {"201400", ""},
+        {"", ""},
+        {"  ", ""},
+        {"3", "Marzo"},
+        {"13", ""},
+        {"2014031", ""},
+        {"MARZO", nullptr},
+        {"2014-03", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mes);
+        if (c.impreso)
+            EXPECT_EQ(MesAlCobro(QString::fromLatin1(c.mes)), QString::fromLatin1(c.impreso));
+        else
+            EXPECT_THROW(MesAlCobro(QString::fromLatin1(c.mes)), ErrorConversion);
+    }
+}
+
+// Dates print as stored or rewritten from the network's YYYYMMDD; a missing
+// one, or what rewriting a missing one left behind, prints nothing.
+TEST(FechaPeriodo, ReordenaLaFechaDeLaRedYNoDejaPedazosDeFecha) {
     const struct {
         const char* texto;
-        const char* fecha;
-    } casos[] = {{"20240115", "15/01/2024"},
-                 {"", "//"},
-                 {"2024", "//2024"},
-                 {"202401", "/01/2024"},
-                 {"2024011", "1/01/2024"},
-                 {"2024011599", "15/01/2024"},
+        const char* periodo; // FechaPeriodo
+        const char* fecha;   // FechaTicket
+    } casos[] = {{"20240115", "15/01/2024", "20240115"},
                  // what a payment stores: already day/month/year, printed as it stands
-                 {"01/02/2014", "01/02/2014"}};
+                 {"01/02/2014", "01/02/2014", "01/02/2014"},
+                 {"03/2014", "03/2014", "03/2014"},
+                 {"", "", ""},
+                 {" ", "", ""},
+                 {"/", "", ""},
+                 {"//", "", ""},
+                 {"////", "", ""},
+                 {"/2014", "", ""},
+                 {"/03/2014", "", ""},
+                 {"2024", "2024", "2024"},
+                 {"2024011599", "2024011599", "2024011599"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
-        EXPECT_EQ(FechaPeriodo(QString::fromLatin1(c.texto)), QString::fromLatin1(c.fecha));
+        EXPECT_EQ(FechaPeriodo(QString::fromLatin1(c.texto)), QString::fromLatin1(c.periodo));
+        EXPECT_EQ(FechaTicket(QString::fromLatin1(c.texto)), QString::fromLatin1(c.fecha));
+    }
+}
+
+// Every date and period line of both receipts, with nothing stored or only
+// the separators a rewrite left: the label and nothing after it.
+TEST_F(Tickets, FechasQueFaltanSalenVacias) {
+    for (const QVariant& falta : {QVariant(), QVariant(QStringLiteral("")), QVariant(QStringLiteral("//"))}) {
+        SCOPED_TRACE(falta.isNull() ? std::string("NULL") : falta.toString().toStdString());
+        QVariantHash tel = filaTelefono("3");
+        for (const char* c : {"MES_COBRO", "FECHA_LECTURA", "FECHA_VENCIMIENTO"})
+            tel[c] = falta;
+        const auto t = lineas(
+            [&](const QString& p) { ImprimirTicketTelefono(p, filaDe(tel), "E", false, momentoFijo()); });
+        ASSERT_EQ(t.size(), 48);
+        EXPECT_EQ(t.mid(14, 3),
+                  (QList<QByteArray>{"Mes al Cobro: \r\n", "Fecha Letura: \r\n", "Vencimiento:  \r\n"}));
+        QVariantHash ele = filaElectricidad("20240115");
+        for (const char* c : {"PERIODO", "FECHA_VENCIMIENTO", "FECHA_DESDE", "FECHA_HASTA"})
+            ele[c] = falta;
+        const auto e = lineas(
+            [&](const QString& p) { ImprimirTicketElectricidad(p, filaDe(ele), "E", false, momentoFijo()); });
+        ASSERT_EQ(e.size(), 47);
+        EXPECT_EQ(e.mid(17, 2), (QList<QByteArray>{"Ano-Mes Facturado:  \r\n", "Fecha Vencimiento:  \r\n"}));
+        EXPECT_EQ(e.mid(20, 2), (QList<QByteArray>{"Servicio desde:     \r\n", "Servicio hasta:     \r\n"}));
     }
 }
 

@@ -17,6 +17,14 @@ QByteArray campo(const FilaTicket& fila, const char* columna) {
     return aWin1252(fila(QLatin1StringView(columna)).toString());
 }
 
+QString texto(const FilaTicket& fila, const char* columna) {
+    return fila(QLatin1StringView(columna)).toString();
+}
+
+QByteArray fecha(const FilaTicket& fila, const char* columna) {
+    return aWin1252(FechaTicket(texto(fila, columna)));
+}
+
 QByteArray fechaHora(const QDateTime& momento, const FormatoRegional& f) {
     return aWin1252(f.fecha(momento.date()) + QStringLiteral("  ") + f.hora(momento.time()));
 }
@@ -68,12 +76,33 @@ QString NombreMes(const QString& mesCobro) {
     return mes >= 1 && mes <= 12 ? QString::fromLatin1(kMeses[mes - 1]) : QString();
 }
 
+QString MesAlCobro(const QString& mesCobro) {
+    if (FechaTicket(mesCobro).isEmpty()) return {};
+    // The period as the network sends it; the stored text stays as it came.
+    static const QRegularExpression kAnioMes(QStringLiteral("^[0-9]{4}([0-9]{2})$"));
+    if (const auto m = kAnioMes.match(mesCobro); m.hasMatch()) {
+        const int mes = m.captured(1).toInt();
+        return mes >= 1 && mes <= 12 ? m.captured(1) + QLatin1Char('/') + mesCobro.left(4) : QString();
+    }
+    return NombreMes(mesCobro);
+}
+
+QString FechaTicket(const QString& fecha) {
+    // The bill operations rewrite the network's dates by position, so a date
+    // the network left out is stored as bare separators ("/", "//").
+    if (fecha.trimmed().isEmpty()) return {};
+    if (fecha.contains(QLatin1Char('/')) &&
+        fecha.split(QLatin1Char('/')).contains(QString())) // a piece is missing
+        return {};
+    return fecha;
+}
+
 QString FechaPeriodo(const QString& t) {
     // A payment stores its service dates already turned into day/month/year;
     // rewriting those again by position printed "20/2//01/0". Only the
     // network's eight-digit form is rewritten.
-    static const QRegularExpression kDiaMesAnio(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"));
-    if (kDiaMesAnio.match(t).hasMatch()) return t;
+    static const QRegularExpression kAnioMesDia(QStringLiteral("^[0-9]{8}$"));
+    if (!kAnioMesDia.match(t).hasMatch()) return FechaTicket(t);
     return t.mid(6, 2) + QLatin1Char('/') + t.mid(4, 2) + QLatin1Char('/') + t.left(4);
 }
 
@@ -97,9 +126,9 @@ void ImprimirTicketTelefono(const QString& puerto, const FilaTicket& fila, const
     canal.linea("Nombre del Cliente: " + campo(fila, "NOMBRE"));
     canal.linea("  ");
     canal.linea("Telefono:     " + campo(fila, "NUMERO"));
-    canal.linea("Mes al Cobro: " + aWin1252(NombreMes(fila(QStringLiteral("MES_COBRO")).toString())));
-    canal.linea("Fecha Letura: " + campo(fila, "FECHA_LECTURA"));
-    canal.linea("Vencimiento:  " + campo(fila, "FECHA_VENCIMIENTO"));
+    canal.linea("Mes al Cobro: " + aWin1252(MesAlCobro(texto(fila, "MES_COBRO"))));
+    canal.linea("Fecha Letura: " + fecha(fila, "FECHA_LECTURA"));
+    canal.linea("Vencimiento:  " + fecha(fila, "FECHA_VENCIMIENTO"));
     canal.linea(kGuiones);
     canal.linea(lineaMonto("Tarifa Basica:      ", fila, "TARIFA_BASICA", f));
     canal.linea(lineaMonto("Excedente:          ", fila, "EXCEDENTE", f));
@@ -129,13 +158,11 @@ void ImprimirTicketElectricidad(const QString& puerto, const FilaTicket& fila, c
     canal.linea("Localizacion:       " + campo(fila, "LOCALIZADOR"));
     canal.linea("Numero de Medidor:  " + campo(fila, "MEDIDOR"));
     canal.linea("Numero Factura ICE: " + campo(fila, "FACTURA"));
-    canal.linea("Ano-Mes Facturado:  " + campo(fila, "PERIODO"));
-    canal.linea("Fecha Vencimiento:  " + campo(fila, "FECHA_VENCIMIENTO"));
+    canal.linea("Ano-Mes Facturado:  " + fecha(fila, "PERIODO"));
+    canal.linea("Fecha Vencimiento:  " + fecha(fila, "FECHA_VENCIMIENTO"));
     canal.linea("Consumo KWH/Mes:    " + campo(fila, "CONSUMO"));
-    canal.linea("Servicio desde:     " +
-                aWin1252(FechaPeriodo(fila(QStringLiteral("FECHA_DESDE")).toString())));
-    canal.linea("Servicio hasta:     " +
-                aWin1252(FechaPeriodo(fila(QStringLiteral("FECHA_HASTA")).toString())));
+    canal.linea("Servicio desde:     " + aWin1252(FechaPeriodo(texto(fila, "FECHA_DESDE"))));
+    canal.linea("Servicio hasta:     " + aWin1252(FechaPeriodo(texto(fila, "FECHA_HASTA"))));
     canal.linea("Lectura anterior:   " + campo(fila, "LECTURA_ANTERIOR"));
     canal.linea("Lectura actual:     " + campo(fila, "LECTURA_ACTUAL"));
     canal.linea(kGuiones);

@@ -15,8 +15,20 @@
 // Throws ErrorConversion when MES_COBRO is not an integer.
 QString NombreMes(const QString& mesCobro);
 
-// YYYYMMDD as DD/MM/YYYY by character position; missing characters give empty
-// pieces, so an empty text becomes "//".
+// The telephony receipt's "Mes al Cobro". A payment stores the network's
+// period, YYYYMM, which prints as MM/YYYY like the electricity receipt's
+// period ("201403" gives "03/2014"; a month outside 01..12 prints nothing);
+// a MES_COBRO that FechaTicket prints as nothing prints nothing; any other
+// text goes through NombreMes.
+QString MesAlCobro(const QString& mesCobro);
+
+// A stored date or period as a receipt prints it: as it stands, except that a
+// blank one, or one whose day/month/year pieces are not all there ("/", "//",
+// "/2014", what rewriting a missing date leaves), prints nothing.
+QString FechaTicket(const QString& fecha);
+
+// The network's YYYYMMDD (eight digits) as DD/MM/YYYY; any other text as
+// FechaTicket prints it (a date a payment already stored as DD/MM/YYYY).
 QString FechaPeriodo(const QString& yyyymmdd);
 
 // An amount column as its ticket field: "#,##0.00", 9B in front, right-aligned
@@ -27,9 +39,10 @@ QByteArray MontoTicket(const FilaTicket& fila, const QString& columna,
 
 // The telephony (48 lines) and electricity (47 lines) receipts, each in one
 // cycle of the port. `entidad` is CONFIG.RED_IXO_ENTIDAD; `momento` the
-// printing moment, also on a reprint. The ticket stops at a line that fails:
-// ErrorPuerto for the port, ErrorConversion for an amount or MES_COBRO; the
-// lines before it stay written.
+// printing moment, also on a reprint. Dates and periods print through
+// FechaTicket, FechaPeriodo and MesAlCobro. The ticket stops at a line that
+// fails: ErrorPuerto for the port, ErrorConversion for an amount or MES_COBRO;
+// the lines before it stay written.
 void ImprimirTicketTelefono(const QString& puerto, const FilaTicket& fila, const QString& entidad,
                             bool reversion, const QDateTime& momento,
                             const FormatoRegional& formato = FormatoRegional::actual());
