@@ -31,17 +31,35 @@ INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MON
   USUARIO_LOGUEADO, RECARGA_ESTADO) VALUES ('Recarga', 1, 88883333, 500, 92, '2024-03-01 10:10:00', 'Peña', 99);
 INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
   USUARIO_LOGUEADO, RECARGA_ESTADO) VALUES ('Reconsulta', 1, 88883333, 500, 92, '2024-03-01 11:00:00', 'Peña', 2);
-INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, NUMERO_RECIBO, NOMBRE, NUMERO, MES_COBRO,
-  FECHA_LECTURA, FECHA_VENCIMIENTO, TARIFA_BASICA, EXCEDENTE, INTERURBANO, INTERNACIONAL, CARGOS_FIJOS,
+INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, COD_ERROR, NUMERO_RECIBO, NOMBRE, NUMERO,
+  MES_COBRO, FECHA_LECTURA, FECHA_VENCIMIENTO, TARIFA_BASICA, EXCEDENTE, INTERURBANO, INTERNACIONAL, CARGOS_FIJOS,
   OTROS_CARGOS, NUEVE_ONCE, CELULAR_PLENO, CELULAR_REDUCIDO, MONTO_CREDITO, IMPUESTO, MONTO)
-  VALUES ('25', 'Pago', 'tel-pago', 'R-556677', 'María Peña', '22334455', '3', '15/02/2024', '10/03/2024',
+  VALUES ('25', 'Pago', 'tel-pago', '00', 'R-556677', 'María Peña', '22334455', '3', '15/02/2024', '10/03/2024',
   '1500', '1234567.5', '0', '12.3', '250.00', '0.05', '45', '999999.99', '100', '0', '1300', '11500');
-INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, NUMERO_RECIBO, NISE, NOMBRE, CLIENTE_REDIXO,
-  LOCALIZADOR, MEDIDOR, FACTURA, PERIODO, FECHA_VENCIMIENTO, CONSUMO, FECHA_DESDE, FECHA_HASTA, LECTURA_ANTERIOR,
-  LECTURA_ACTUAL, MONTO_FACTURADO, IMPUESTO, IMPUESTO_BOMBEROS, MONTO)
-  VALUES ('27', 'Reversion', 'ele-rev', 'E-9001', '3001234', 'José Ñíguez', 'C-778899', '1-02-03-0404', 'M 55',
-  'FAC-2024-0002', '02/2024', '10/03/2024', '245', NULL, '20240214', '10234', '10479', '1234567.5', '1500',
-  '37.8', '1236105.30');
+INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, COD_ERROR, NUMERO_RECIBO, NISE, NOMBRE,
+  CLIENTE_REDIXO, LOCALIZADOR, MEDIDOR, FACTURA, PERIODO, FECHA_VENCIMIENTO, CONSUMO, FECHA_DESDE, FECHA_HASTA,
+  LECTURA_ANTERIOR, LECTURA_ACTUAL, MONTO_FACTURADO, IMPUESTO, IMPUESTO_BOMBEROS, MONTO)
+  VALUES ('27', 'Reversion', 'ele-rev', '0', 'E-9001', '3001234', 'José Ñíguez', 'C-778899', '1-02-03-0404',
+  'M 55', 'FAC-2024-0002', '02/2024', '10/03/2024', '245', NULL, '20240214', '10234', '10479', '1234567.5',
+  '1500', '37.8', '1236105.30');
+INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, COD_ERROR, NUMERO_RECIBO, NOMBRE, NUMERO,
+  MES_COBRO, FECHA_LECTURA, FECHA_VENCIMIENTO, TARIFA_BASICA, EXCEDENTE, INTERURBANO, INTERNACIONAL, CARGOS_FIJOS,
+  OTROS_CARGOS, NUEVE_ONCE, CELULAR_PLENO, CELULAR_REDUCIDO, MONTO_CREDITO, IMPUESTO, MONTO)
+  SELECT COD_SERVICIO, 'Reversion', 'tel-rev-rechazada', '14', NUMERO_RECIBO, NOMBRE, NUMERO, MES_COBRO,
+  FECHA_LECTURA, FECHA_VENCIMIENTO, TARIFA_BASICA, EXCEDENTE, INTERURBANO, INTERNACIONAL, CARGOS_FIJOS,
+  OTROS_CARGOS, NUEVE_ONCE, CELULAR_PLENO, CELULAR_REDUCIDO, MONTO_CREDITO, IMPUESTO, MONTO
+  FROM SERVICIOS_REDIXO WHERE LLAVE = 'tel-pago';
+INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, COD_ERROR, NUMERO_RECIBO, NOMBRE, NUMERO,
+  MES_COBRO, FECHA_LECTURA, FECHA_VENCIMIENTO, TARIFA_BASICA, EXCEDENTE, INTERURBANO, INTERNACIONAL, CARGOS_FIJOS,
+  OTROS_CARGOS, NUEVE_ONCE, CELULAR_PLENO, CELULAR_REDUCIDO, MONTO_CREDITO, IMPUESTO, MONTO)
+  SELECT COD_SERVICIO, 'Pago', 'tel-pago-pendiente', NULL, NUMERO_RECIBO, NOMBRE, NUMERO, MES_COBRO,
+  FECHA_LECTURA, FECHA_VENCIMIENTO, TARIFA_BASICA, EXCEDENTE, INTERURBANO, INTERNACIONAL, CARGOS_FIJOS,
+  OTROS_CARGOS, NUEVE_ONCE, CELULAR_PLENO, CELULAR_REDUCIDO, MONTO_CREDITO, IMPUESTO, MONTO
+  FROM SERVICIOS_REDIXO WHERE LLAVE = 'tel-pago';
+INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, COD_ERROR, MONTO)
+  VALUES ('27', 'Pago', 'ele-pago-rechazado', '09', '1500');
+INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, COD_ERROR, MONTO)
+  VALUES ('27', 'Reversion', 'ele-rev-pendiente', NULL, '1500');
 INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, MONTO) VALUES ('25', 'Consulta', 'consulta', '1500');
 INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, MONTO) VALUES ('27', 'CnsltPago', 'cnsltpago', '1500');
 INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, MONTO) VALUES ('25', 'Reconsulta', 'reconsulta', '1500');
@@ -149,6 +167,34 @@ TEST_F(Reimpresion, PagosYReversionesSalenConSuRecibo) {
         EXPECT_TRUE(mismosBytes(impreso.join(), esperado.join()));
     }
     EXPECT_TRUE(cajero.avisos.empty());
+}
+
+// A payment or reversal the network refused, or whose answer never came, has
+// no receipt: the cashier is told why and the port keeps its last ticket.
+TEST_F(Reimpresion, SoloPagosYReversionesAplicadosTienenRecibo) {
+    const struct {
+        const char* llave;
+        const char* texto;
+    } casos[] = {
+        {"tel-rev-rechazada",
+         "Esta reversión no fue completada por la red (código 14); no tiene comprobante."},
+        {"ele-pago-rechazado", "Este pago no fue completado por la red (código 09); no tiene comprobante."},
+        {"tel-pago-pendiente", "Todavía no se sabe si la red aplicó este pago; no tiene comprobante. "
+                               "Resuélvalo primero con una \"Reconsulta\"."},
+        {"ele-rev-pendiente", "Todavía no se sabe si la red aplicó esta reversión; no tiene comprobante. "
+                              "Resuélvala primero con una \"Reconsulta\" del pago."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.llave);
+        cajero.avisos.clear();
+        ASSERT_TRUE(irA(datos.TServicios, QStringLiteral("LLAVE"), QString::fromLatin1(c.llave)));
+        btnReimprimeTicketClick(datos, terminal, cajero, QDateTime());
+        ASSERT_EQ(cajero.avisos.size(), 1u);
+        EXPECT_EQ(cajero.avisos[0].icono, Icono::Advertencia);
+        EXPECT_EQ(cajero.avisos[0].titulo, QStringLiteral("Ticket no disponible."));
+        EXPECT_EQ(cajero.avisos[0].texto, QString::fromUtf8(c.texto));
+        EXPECT_EQ(puerto(), QByteArray("ANTERIOR\r\n"));
+    }
 }
 
 TEST_F(Reimpresion, ConsultasNoTienenTicket) {

@@ -407,29 +407,42 @@ TEST_F(Tickets, UnaColumnaQueNoConvierteDetieneElTicketEnSuLinea) {
     }
 }
 
-TEST(TicketDeFila, PagosYReversionesDe25Y27LosDemasNoDisponible) {
+// Only a payment or reversal the network applied (code 0) has a receipt.
+TEST(TicketDeFila, PagosYReversionesAplicadasDe25Y27) {
     const struct {
         QVariant servicio;
         QVariant tipo;
+        QVariant codError;
         TicketServicio ticket;
     } casos[] = {
-        {"25", "Pago", TicketServicio::Telefono},
-        {"25", "Reversion", TicketServicio::TelefonoReversion},
-        {"27", "Pago", TicketServicio::Electricidad},
-        {"27", "Reversion", TicketServicio::ElectricidadReversion},
-        {QVariant(), "Pago", TicketServicio::Ninguno},
-        {QVariant(), QVariant(), TicketServicio::Ninguno},
-        {"25", "Consulta", TicketServicio::NoDisponible},
-        {"25", "CnsltPago", TicketServicio::NoDisponible},
-        {"27", "Reconsulta", TicketServicio::NoDisponible},
-        {"21", "Pago", TicketServicio::NoDisponible},
-        {"25", "pago", TicketServicio::NoDisponible},
-        {"25 ", "Pago", TicketServicio::NoDisponible},
-        {"27", "Reversion ", TicketServicio::NoDisponible},
-        {"25", QVariant(), TicketServicio::NoDisponible},
+        {"25", "Pago", "00", TicketServicio::Telefono},
+        {"25", "Reversion", "0", TicketServicio::TelefonoReversion},
+        {"27", "Pago", "0", TicketServicio::Electricidad},
+        {"27", "Reversion", "00", TicketServicio::ElectricidadReversion},
+        {QVariant(), "Pago", "00", TicketServicio::Ninguno},
+        {QVariant(), QVariant(), QVariant(), TicketServicio::Ninguno},
+        {"25", "Consulta", "00", TicketServicio::NoDisponible},
+        {"25", "CnsltPago", "00", TicketServicio::NoDisponible},
+        {"27", "Reconsulta", "00", TicketServicio::NoDisponible},
+        {"27", "Reconsulta", QVariant(), TicketServicio::NoDisponible},
+        {"21", "Pago", "00", TicketServicio::NoDisponible},
+        {"25", "pago", "00", TicketServicio::NoDisponible},
+        {"25 ", "Pago", "00", TicketServicio::NoDisponible},
+        {"27", "Reversion ", "00", TicketServicio::NoDisponible},
+        {"25", QVariant(), "00", TicketServicio::NoDisponible},
+        // refused by the network
+        {"25", "Pago", "09", TicketServicio::NoCompletada},
+        {"27", "Reversion", "14", TicketServicio::NoCompletada},
+        {"25", "Reversion", "10", TicketServicio::NoCompletada},
+        {"27", "Pago", "", TicketServicio::NoCompletada},
+        {"25", "Pago", "0a", TicketServicio::NoCompletada},
+        // no answer: the outcome is not known yet
+        {"25", "Pago", QVariant(), TicketServicio::SinDesenlace},
+        {"27", "Reversion", QVariant(), TicketServicio::SinDesenlace},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.servicio.toString().toStdString() + "/" + c.tipo.toString().toStdString());
-        EXPECT_EQ(TicketDeFila(c.servicio, c.tipo), c.ticket);
+        SCOPED_TRACE(c.servicio.toString().toStdString() + "/" + c.tipo.toString().toStdString() + "/" +
+                     c.codError.toString().toStdString());
+        EXPECT_EQ(TicketDeFila(c.servicio, c.tipo, c.codError), c.ticket);
     }
 }

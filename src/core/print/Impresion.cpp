@@ -12,6 +12,7 @@
 
 namespace {
 const QString kTituloReimpresion = QStringLiteral("Reimprimir Ticket");
+const QString kTicketNoDisponible = QStringLiteral("Ticket no disponible.");
 
 bool hayFila(const ConjuntoDatos& c) {
     return c.activo() && !c.vacio() && !c.fin();
@@ -101,7 +102,9 @@ void EmitirTicketElectiricidadCS(TRDatos& datos, const Terminal& terminal, bool 
 void btnReimprimeTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& cajero,
                              const QDateTime& momento) {
     const FilaTicket fila = FilaActual(datos.TServicios);
-    switch (TicketDeFila(fila(QStringLiteral("COD_SERVICIO")), fila(QStringLiteral("TIPO_TRANSACCION")))) {
+    const bool pago = fila(QStringLiteral("TIPO_TRANSACCION")).toString() == QLatin1StringView("Pago");
+    switch (TicketDeFila(fila(QStringLiteral("COD_SERVICIO")), fila(QStringLiteral("TIPO_TRANSACCION")),
+                         fila(QStringLiteral("COD_ERROR")))) {
     case TicketServicio::Ninguno:
         return;
     case TicketServicio::Telefono:
@@ -118,8 +121,24 @@ void btnReimprimeTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& c
         return;
     case TicketServicio::NoDisponible:
         cajero.aviso(
-            Icono::Error, QStringLiteral("Ticket no disponible."),
+            Icono::Error, kTicketNoDisponible,
             QStringLiteral("Solo se pueden emitir tickets correspondientes a \"Pagos\" ó \"Reversiones\"."));
+        return;
+    case TicketServicio::NoCompletada:
+        cajero.aviso(Icono::Advertencia, kTicketNoDisponible,
+                     (pago ? QStringLiteral("Este pago no fue completado por la red (código %1); no tiene "
+                                            "comprobante.")
+                           : QStringLiteral("Esta reversión no fue completada por la red (código %1); no "
+                                            "tiene comprobante."))
+                         .arg(fila(QStringLiteral("COD_ERROR")).toString()));
+        return;
+    case TicketServicio::SinDesenlace:
+        cajero.aviso(
+            Icono::Advertencia, kTicketNoDisponible,
+            pago ? QStringLiteral("Todavía no se sabe si la red aplicó este pago; no tiene comprobante. "
+                                  "Resuélvalo primero con una \"Reconsulta\".")
+                 : QStringLiteral("Todavía no se sabe si la red aplicó esta reversión; no tiene "
+                                  "comprobante. Resuélvala primero con una \"Reconsulta\" del pago."));
         return;
     }
 }

@@ -29,8 +29,9 @@ void EmitirTicketTelefonoCS(TRDatos& datos, const Terminal& terminal, bool rever
                             const QDateTime& momento);
 void EmitirTicketElectiricidadCS(TRDatos& datos, const Terminal& terminal, bool reversion,
                                  const QDateTime& momento);
-// "Reimprimir Ticket" of the services history: payments and reversals get
-// their receipt; anything else gets a message; no row, nothing.
+// "Reimprimir Ticket" of the services history: payments and reversals the
+// network applied get their receipt (TicketDeFila); anything else gets a
+// message and leaves the port alone; no row, nothing.
 void btnReimprimeTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& cajero,
                              const QDateTime& momento);
 

@@ -176,15 +176,22 @@ void ImprimirTicketElectricidad(const QString& puerto, const FilaTicket& fila, c
     canal.cerrar();
 }
 
-TicketServicio TicketDeFila(const QVariant& codServicio, const QVariant& tipoTransaccion) {
+TicketServicio TicketDeFila(const QVariant& codServicio, const QVariant& tipoTransaccion,
+                            const QVariant& codError) {
     if (codServicio.isNull()) return TicketServicio::Ninguno;
     const QString servicio = codServicio.toString();
     const QString tipo = tipoTransaccion.toString();
     const bool pago = tipo == QLatin1StringView("Pago");
     const bool reversion = tipo == QLatin1StringView("Reversion");
-    if (servicio == QLatin1StringView("25") && pago) return TicketServicio::Telefono;
-    if (servicio == QLatin1StringView("25") && reversion) return TicketServicio::TelefonoReversion;
-    if (servicio == QLatin1StringView("27") && pago) return TicketServicio::Electricidad;
-    if (servicio == QLatin1StringView("27") && reversion) return TicketServicio::ElectricidadReversion;
-    return TicketServicio::NoDisponible;
+    const bool conRecibo =
+        (servicio == QLatin1StringView("25") || servicio == QLatin1StringView("27")) && (pago || reversion);
+    if (!conRecibo) return TicketServicio::NoDisponible;
+    // A receipt says the money moved: a refused operation, or one whose answer
+    // never came, would print as if it had.
+    if (codError.isNull()) return TicketServicio::SinDesenlace;
+    bool esEntero = false;
+    if (codError.toString().trimmed().toInt(&esEntero) != 0 || !esEntero) return TicketServicio::NoCompletada;
+    const bool telefono = servicio == QLatin1StringView("25");
+    if (pago) return telefono ? TicketServicio::Telefono : TicketServicio::Electricidad;
+    return telefono ? TicketServicio::TelefonoReversion : TicketServicio::ElectricidadReversion;
 }

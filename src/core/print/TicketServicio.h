@@ -57,8 +57,14 @@ enum class TicketServicio {
     TelefonoReversion,
     Electricidad,
     ElectricidadReversion,
-    NoDisponible
+    NoDisponible, // a query, a re-query, another service: never a receipt
+    NoCompletada, // a payment or reversal the network refused
+    SinDesenlace  // a payment or reversal whose outcome is not known yet
 };
 // Ninguno when COD_SERVICIO is NULL (no row); NoDisponible for queries,
-// re-queries and other services. Exact comparisons, no trimming.
-TicketServicio TicketDeFila(const QVariant& codServicio, const QVariant& tipoTransaccion);
+// re-queries and other services (exact comparisons, no trimming). A payment
+// or reversal of 25 or 27 gets its receipt only when the network applied it:
+// COD_ERROR reads as the integer 0 ("00", "0"). NULL is SinDesenlace (the
+// answer never came); any other code is NoCompletada.
+TicketServicio TicketDeFila(const QVariant& codServicio, const QVariant& tipoTransaccion,
+                            const QVariant& codError);
