@@ -30,7 +30,17 @@ INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MON
 INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
   USUARIO_LOGUEADO, RECARGA_ESTADO) VALUES ('Recarga', 1, 88883333, 500, 92, '2024-03-01 10:10:00', 'Peña', 99);
 INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
-  USUARIO_LOGUEADO, RECARGA_ESTADO) VALUES ('Reconsulta', 1, 88883333, 500, 92, '2024-03-01 11:00:00', 'Peña', 2);
+  USUARIO_LOGUEADO, RECARGA_ESTADO) VALUES ('Reconsulta', 1, 88883333, 500, 92, '2024-03-02 08:00:00', 'Rojas', 2);
+INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
+  USUARIO_LOGUEADO, RECARGA_ESTADO) VALUES ('Reconsulta', 2, 70004444, 2000, 93, '2024-03-03 09:00:00', 'Rojas', 2);
+INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
+  USUARIO_LOGUEADO, RECARGA_ESTADO) VALUES ('Recarga', 1, 88885555, 500, 95, '2024-03-04 10:00:00', 'Peña', 5);
+INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
+  USUARIO_LOGUEADO, RECARGA_ESTADO) VALUES ('Saldo', 1, 0, 0, 95, '2024-03-04 10:01:00', 'Peña', 2);
+INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
+  USUARIO_LOGUEADO, RECARGA_ESTADO) VALUES ('Saldo', 1, 0, 0, 0, '2024-03-04 10:02:00', 'Peña', 2);
+INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA,
+  USUARIO_LOGUEADO, RECARGA_ESTADO) VALUES ('Recarga', 1, 88886666, 1000, 0, '2024-03-04 10:03:00', 'Peña', 2);
 INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, COD_ERROR, NUMERO_RECIBO, NOMBRE, NUMERO,
   MES_COBRO, FECHA_LECTURA, FECHA_VENCIMIENTO, TARIFA_BASICA, EXCEDENTE, INTERURBANO, INTERNACIONAL, CARGOS_FIJOS,
   OTROS_CARGOS, NUEVE_ONCE, CELULAR_PLENO, CELULAR_REDUCIDO, MONTO_CREDITO, IMPUESTO, MONTO)
@@ -66,9 +76,13 @@ INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, TIPO_TRANSACCION, LLAVE, MONTO) VALU
 COMMIT;
 )SQL";
 
-bool irA(ConjuntoDatos& ds, const QString& columna, const QVariant& valor) {
+// The first row whose column holds the value (and, when given, whose
+// TIPO_TRANSACCION is `tipo`) becomes current.
+bool irA(ConjuntoDatos& ds, const QString& columna, const QVariant& valor, const char* tipo = nullptr) {
     for (ds.primero(); !ds.fin(); ds.siguiente())
-        if (ds.valor(columna).toString() == valor.toString()) return true;
+        if (ds.valor(columna).toString() == valor.toString() &&
+            (!tipo || ds.valor(QStringLiteral("TIPO_TRANSACCION")).toString() == QLatin1StringView(tipo)))
+            return true;
     return false;
 }
 
@@ -113,21 +127,51 @@ TEST_F(Reimpresion, RecargaDesdeLaFilaGuardada) {
 }
 
 // Only a voucher the network confirmed has a receipt: a failed or unverified
-// top-up is not reprinted as a sale, until a re-query confirms it.
+// top-up is not reprinted as a sale, nor is a balance query (state 2 too).
 TEST_F(Reimpresion, SoloRecargasConfirmadas) {
     const struct {
         int comprobante;
-        bool imprime;
-    } casos[] = {{90, false}, {91, false}, {92, true}};
+        const char* tipo;
+        const char* aviso; // held by the message's text
+    } casos[] = {
+        {90, "Recarga", "con comprobante 90 no fue confirmada"}, // refused (state 5)
+        {91, "Recarga", "con comprobante 91 no fue confirmada"}, // unverified (99)
+        // refused; a balance query on the same voucher confirms nothing
+        {95, "Recarga", "con comprobante 95 no fue confirmada"},
+        {95, "Saldo", "\"Saldo\" no es una recarga"},
+        {0, "Saldo", "\"Saldo\" no es una recarga"},
+        {0, "Recarga", "no tiene comprobante de la red"},
+    };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.comprobante);
-        escribir(terminal.PuertoTicket, "ANTERIOR\r\n");
+        SCOPED_TRACE(std::to_string(c.comprobante) + " " + c.tipo);
         cajero.avisos.clear();
-        ASSERT_TRUE(irA(datos.TTransacciones, QStringLiteral("COMPROBANTE"), c.comprobante));
+        ASSERT_TRUE(irA(datos.TTransacciones, QStringLiteral("COMPROBANTE"), c.comprobante, c.tipo));
         btnReimprimirTicketClick(datos, terminal, cajero);
-        EXPECT_EQ(cajero.avisos.empty(), c.imprime);
-        EXPECT_EQ(puerto() == QByteArray("ANTERIOR\r\n"), !c.imprime);
+        ASSERT_EQ(cajero.avisos.size(), 1u);
+        EXPECT_EQ(cajero.avisos[0].titulo, QStringLiteral("Reimprimir Ticket"));
+        EXPECT_TRUE(cajero.avisos[0].texto.contains(QString::fromUtf8(c.aviso)))
+            << cajero.avisos[0].texto.toStdString();
+        EXPECT_EQ(puerto(), QByteArray("ANTERIOR\r\n"));
     }
+}
+
+// A top-up a re-query confirmed prints what was sold, when and by whom: the
+// sale's row, whichever of the voucher's rows is picked; the re-query's row
+// only when the journal has no sale row.
+TEST_F(Reimpresion, RecargaConfirmadaPorReconsultaSaleConLosDatosDeLaVenta) {
+    for (const char* tipo : {"Recarga", "Reconsulta"}) {
+        SCOPED_TRACE(tipo);
+        ASSERT_TRUE(irA(datos.TTransacciones, QStringLiteral("COMPROBANTE"), 92, tipo));
+        btnReimprimirTicketClick(datos, terminal, cajero);
+        EXPECT_TRUE(mismosBytes(puerto(), golden("reimpresion_reconsultada.bin")));
+    }
+    ASSERT_TRUE(irA(datos.TTransacciones, QStringLiteral("COMPROBANTE"), 93));
+    btnReimprimirTicketClick(datos, terminal, cajero);
+    const auto lineas = lineasDe(puerto());
+    ASSERT_EQ(lineas.size(), 29);
+    EXPECT_EQ(lineas.mid(4, 2), (QList<QByteArray>{"Fecha: 03/03/2024\r\n", "Por: Rojas\r\n"}));
+    EXPECT_EQ(lineas[8], QByteArray("Numero Recargado: (506) 70004444\r\n"));
+    EXPECT_TRUE(cajero.avisos.empty());
 }
 
 TEST_F(Reimpresion, HistorialVacioOFilaQueYaNoEstaAvisaYNoImprime) {

@@ -17,6 +17,13 @@ const QString kTicketNoDisponible = QStringLiteral("Ticket no disponible.");
 bool hayFila(const ConjuntoDatos& c) {
     return c.activo() && !c.vacio() && !c.fin();
 }
+
+// The journal's rows of a top-up: the sale and its re-queries ("Saldo" is a
+// balance query, with no airtime sold).
+bool esRecarga(const QString& tipoTransaccion) {
+    return tipoTransaccion == QLatin1StringView("Recarga") ||
+           tipoTransaccion == QLatin1StringView("Reconsulta");
+}
 } // namespace
 
 AjustesTicket LeerAjustesTicket(const ConjuntoDatos& TConfig) {
@@ -45,17 +52,34 @@ void btnReimprimirTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& 
                      QStringLiteral("No hay ninguna recarga en el historial para reimprimir."));
         return;
     }
-    // The ticket is printed from the journal row found by its voucher, not from
-    // the grid's copy. The row is read before the port opens, so a lookup that
-    // fails or finds nothing leaves the port (and a file port's last ticket) alone.
+    // A receipt says the airtime was sold: only a voucher the network
+    // confirmed, by the top-up itself or a later re-query of it, gets one. A
+    // balance query (voucher 0, state 2) or a failed or unverified top-up
+    // would otherwise print as a sale.
     const QVariant comprobante = datos.TTransacciones.valor(QStringLiteral("COMPROBANTE"));
+    const QVariant tipo = datos.TTransacciones.valor(QStringLiteral("TIPO_TRANSACCION"));
+    if (!esRecarga(tipo.toString())) {
+        cajero.aviso(
+            Icono::Advertencia, kTituloReimpresion,
+            QStringLiteral("La transacción \"%1\" no es una recarga; no tiene ticket.").arg(tipo.toString()));
+        return;
+    }
+    if (comprobante.isNull() || comprobante.toLongLong() <= 0) {
+        cajero.aviso(Icono::Advertencia, kTituloReimpresion,
+                     QStringLiteral("La recarga no tiene comprobante de la red; no tiene ticket."));
+        return;
+    }
+    // The ticket is printed from the journal rows found by the voucher, not
+    // from the grid's copy. They are read before the port opens, so a lookup
+    // that fails or finds nothing leaves the port (and a file port's last
+    // ticket) alone.
     QVariantHash fila;
     {
         Consulta& q = datos.Query_Lee;
         CierreConsulta cierre(q);
-        q.setSql(QStringLiteral("select * from TRANSACCIONES_RED_IXO where COMPROBANTE = :comprobante"));
-        q.setParametro(QStringLiteral("comprobante"),
-                       comprobante.isNull() ? QVariant() : QVariant(comprobante.toLongLong()));
+        q.setSql(QStringLiteral("select * from TRANSACCIONES_RED_IXO where COMPROBANTE = :comprobante "
+                                "order by ID_TRANSACCION"));
+        q.setParametro(QStringLiteral("comprobante"), QVariant(comprobante.toLongLong()));
         q.abrir();
         if (q.fin()) {
             cajero.aviso(Icono::Advertencia, kTituloReimpresion,
@@ -64,15 +88,21 @@ void btnReimprimirTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& 
                              .arg(comprobante.toString()));
             return;
         }
-        for (const char* c :
-             {"COD_SERVICIO", "MONTO", "FECHA", "USUARIO_LOGUEADO", "TELEFONO", "COMPROBANTE"})
-            fila.insert(QLatin1StringView(c), q.campo(QLatin1StringView(c)));
-        // A receipt says the airtime was sold: only a voucher the network
-        // confirmed (the top-up itself, or a later re-query of it) gets one.
-        // A failed or unverified top-up would otherwise print as a sale.
+        // The sale's own row tells what was sold, when and by whom; a
+        // re-query's row stands in for it only when the journal lacks it.
+        QVariantHash venta, reconsulta;
         bool confirmada = false;
-        for (; !q.fin() && !confirmada; q.siguiente())
-            confirmada = q.campo(QStringLiteral("RECARGA_ESTADO")).toLongLong() == 2;
+        for (; !q.fin(); q.siguiente()) {
+            const QString t = q.campo(QStringLiteral("TIPO_TRANSACCION")).toString();
+            if (!esRecarga(t)) continue;
+            const bool confirma = q.campo(QStringLiteral("RECARGA_ESTADO")).toLongLong() == 2;
+            confirmada |= confirma;
+            QVariantHash& destino = t == QLatin1StringView("Recarga") ? venta : reconsulta;
+            if (!destino.isEmpty() || (&destino == &reconsulta && !confirma)) continue;
+            for (const char* c :
+                 {"COD_SERVICIO", "MONTO", "FECHA", "USUARIO_LOGUEADO", "TELEFONO", "COMPROBANTE"})
+                destino.insert(QLatin1StringView(c), q.campo(QLatin1StringView(c)));
+        }
         if (!confirmada) {
             cajero.aviso(
                 Icono::Advertencia, kTituloReimpresion,
@@ -81,6 +111,7 @@ void btnReimprimirTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& 
                     .arg(comprobante.toString()));
             return;
         }
+        fila = venta.isEmpty() ? reconsulta : venta;
     }
     ImprimirReimpresionRecarga(
         terminal.PuertoTicket, [&fila](const QString& c) { return fila.value(c); },

@@ -19,8 +19,11 @@ AjustesTicket LeerAjustesTicket(const ConjuntoDatos& TConfig);
 FilaTicket FilaActual(const ConjuntoDatos& conjunto);
 
 // "Reimprimir Ticket" of the top-up history: the ticket of the TTransacciones
-// row that is current, looked up again by its COMPROBANTE. An empty history or
-// a row that is no longer there is told to the cashier; nothing is printed.
+// row that is current, looked up again by its COMPROBANTE. Only a voucher
+// (> 0) with a "Recarga" or "Reconsulta" row in state 2 has a ticket, printed
+// from the "Recarga" row when the journal has it. Anything else (a balance
+// query, a refused or unverified top-up, an empty history, a row that is no
+// longer there) is told to the cashier; nothing is printed.
 void btnReimprimirTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& cajero);
 
 // The bill receipts of TServicios's current row, printed at `momento` (the
