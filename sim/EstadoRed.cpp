@@ -625,17 +625,39 @@ EstadoRed::Resultado EstadoRed::reconsultaServicio(const NodoXml& op, const QStr
     return {a, falla};
 }
 
+// The day's list of bill payments. Fecha is the payment day, dd/MM/yyyy
+// (empty: every day); Confirmadas "S" leaves out reversed payments (any other
+// text lists them too, with estado "R"); CodigoServicio empty lists every
+// service.
 EstadoRed::Resultado EstadoRed::transaccionesServicio(const NodoXml& op, const QString& espacio) {
     const QString servicio = op.textoDe(QStringLiteral("CodigoServicio"));
+    const bool soloConfirmadas = op.textoDe(QStringLiteral("Confirmadas")) == QLatin1String("S");
+    const QString fechaPedida = op.textoDe(QStringLiteral("Fecha"));
+    const QDate dia = QDate::fromString(fechaPedida, QStringLiteral("dd/MM/yyyy"));
     NodoXml lista;
     lista.nombre = QStringLiteral("transacciones");
     QString codigo = QStringLiteral("00"), descripcion = QStringLiteral("Consulta exitosa");
     if (!credencialesValidas(op.hijo(QStringLiteral("InfoSeguridad")))) {
         codigo = QStringLiteral("10");
         descripcion = QStringLiteral("Credenciales inválidas");
+    } else if (!fechaPedida.isEmpty() && !dia.isValid()) {
+        codigo = QStringLiteral("16");
+        descripcion = QStringLiteral("Fecha inválida, se espera dd/MM/yyyy");
     } else {
         for (const Pago& p : pagos_) {
             if (!servicio.isEmpty() && p.servicio != servicio) continue;
+            if (soloConfirmadas && p.reversado) continue;
+            // FechaPago is "dd/MM/yyyy HH:mm:ss": its first ten characters are the day.
+            if (dia.isValid() && QDate::fromString(p.fecha.left(10), QStringLiteral("dd/MM/yyyy")) != dia)
+                continue;
+            // The bill's period: its items travel with the payment (a payment
+            // made here), or the data file gives them (a payment made before).
+            QString periodo;
+            for (const Item& i : p.adicional)
+                if (i.nombre == QLatin1String("periodo")) {
+                    periodo = i.valor;
+                    break;
+                }
             NodoXml t;
             t.nombre = QStringLiteral("transaccionResulta");
             t.agregar(QStringLiteral("recaudador"), QStringLiteral("RED IXO"));
@@ -647,7 +669,7 @@ EstadoRed::Resultado EstadoRed::transaccionesServicio(const NodoXml& op, const Q
             t.agregar(QStringLiteral("total"), p.monto);
             t.agregar(QStringLiteral("comision"), p.comision);
             t.agregar(QStringLiteral("estado"), p.reversado ? QStringLiteral("R") : QStringLiteral("A"));
-            t.agregar(QStringLiteral("periodo"), QString());
+            t.agregar(QStringLiteral("periodo"), periodo);
             lista.hijos.append(t);
         }
     }

@@ -116,6 +116,20 @@ QString texto(const QByteArray& xml, const QString& nombre) {
     return t.isEmpty() ? QStringLiteral("<ausente>") : t.first();
 }
 
+// Each transaccionResulta of a TransaccionesServicio answer, field by field.
+QList<QMap<QString, QString>> transaccionesDe(const QByteArray& xml) {
+    QList<QMap<QString, QString>> r;
+    QXmlStreamReader x(xml);
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement) continue;
+        if (x.name() == QLatin1String("transaccionResulta"))
+            r.append(QMap<QString, QString>());
+        else if (!r.isEmpty() && x.name() != QLatin1String("transacciones"))
+            r.last().insert(x.name().toString(), x.readElementText());
+    }
+    return r;
+}
+
 // The qualified name of the first element below the SOAP body, as written.
 QString primeroEnCuerpo(const QByteArray& xml) {
     QXmlStreamReader x(xml);
@@ -177,6 +191,15 @@ protected:
             QStringLiteral("servicios"), QStringLiteral("ReconsultaServicio"),
             QStringLiteral("<Servicio>%1</Servicio><Referencia>%2</Referencia>").arg(servicio, referencia) +
                 seguridad(QStringLiteral("InfoSeguridad")));
+    }
+
+    Respuesta transacciones(const QString& servicio, const QString& confirmadas, const QString& fecha,
+                            const QString& clave = QStringLiteral("Ixó-2014")) {
+        return soap(QStringLiteral("servicios"), QStringLiteral("TransaccionesServicio"),
+                    QStringLiteral("<CodigoServicio>%1</CodigoServicio><Confirmadas>%2</Confirmadas>"
+                                   "<Fecha>%3</Fecha>")
+                            .arg(servicio, confirmadas, fecha) +
+                        seguridad(QStringLiteral("InfoSeguridad"), clave));
     }
 
     SimuladorRed sim;
@@ -294,6 +317,66 @@ TEST_F(Simulador, UnaFacturaSePagaSeReconsultaYSeReversaUnaVez) {
     sim.reiniciar();
     EXPECT_EQ(texto(reconsulta("25", ref).cuerpo, "ErrorCodigo"), "15");
     EXPECT_EQ(texto(reconsulta("25", "600001").cuerpo, "ErrorCodigo"), "00");
+}
+
+// The day's list answers from what happened: a payment shows with the bill's
+// data, its reversal hides it from the confirmed list, and the day filters.
+TEST_F(Simulador, TransaccionesDelDiaSegunLosPagos) {
+    const Respuesta p = pago("22223333", "25-22223333-201403", "12500.00");
+    ASSERT_EQ(texto(p.cuerpo, "ErrorCodigo"), "00");
+    const QString ref = texto(p.cuerpo, "Referencia"), fechaPago = texto(p.cuerpo, "FechaPago");
+    const QString dia = fechaPago.left(10);
+
+    const Respuesta t = transacciones("25", "S", dia);
+    EXPECT_EQ(texto(t.cuerpo, "ErrorCodigo"), "00");
+    EXPECT_EQ(texto(t.cuerpo, "totalTransacciones"), "1");
+    const QMap<QString, QString> esperada{{"recaudador", "RED IXO"},
+                                          {"servicio", "25"},
+                                          {"fechaHora", fechaPago},
+                                          {"llave", "22223333"},
+                                          {"factura", "25-22223333-201403"},
+                                          {"referencia", ref},
+                                          {"total", "12500.00"},
+                                          {"comision", "150.00"},
+                                          {"estado", "A"},
+                                          {"periodo", "201403"}};
+    EXPECT_EQ(transaccionesDe(t.cuerpo), (QList<QMap<QString, QString>>{esperada}));
+
+    ASSERT_EQ(texto(reversion("22223333", ref).cuerpo, "ErrorCodigo"), "00");
+    const Respuesta confirmadas = transacciones("25", "S", dia);
+    EXPECT_EQ(texto(confirmadas.cuerpo, "totalTransacciones"), "0");
+    EXPECT_TRUE(transaccionesDe(confirmadas.cuerpo).isEmpty());
+    for (const char* todas : {"N", "", "s"}) {
+        SCOPED_TRACE(todas);
+        const auto lista = transaccionesDe(transacciones("25", QString::fromLatin1(todas), dia).cuerpo);
+        ASSERT_EQ(lista.size(), 1);
+        EXPECT_EQ(lista[0].value("referencia"), ref);
+        EXPECT_EQ(lista[0].value("estado"), "R");
+    }
+
+    // The demo's payments made before start are of 28/02/2014, one per service.
+    const struct {
+        const char *servicio, *fecha;
+        QStringList referencias;
+    } casos[] = {{"", "28/02/2014", {"600001", "600002"}},
+                 {"27", "28/02/2014", {"600002"}},
+                 {"25", "27/02/2014", {}},
+                 {"25", "", {"600001", ref}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.servicio) + " " + c.fecha);
+        const Respuesta r = transacciones(QString::fromLatin1(c.servicio), "N", QString::fromLatin1(c.fecha));
+        QStringList referencias;
+        for (const auto& e : transaccionesDe(r.cuerpo))
+            referencias << e.value("referencia");
+        EXPECT_EQ(referencias, c.referencias);
+        EXPECT_EQ(texto(r.cuerpo, "totalTransacciones"), QString::number(c.referencias.size()));
+    }
+    EXPECT_EQ(transaccionesDe(transacciones("", "N", "28/02/2014").cuerpo)[0].value("periodo"), "201402");
+
+    const Respuesta ajena = transacciones("25", "N", "", QStringLiteral("otra"));
+    EXPECT_EQ(texto(ajena.cuerpo, "ErrorCodigo"), "10");
+    EXPECT_TRUE(transaccionesDe(ajena.cuerpo).isEmpty());
+    EXPECT_EQ(texto(transacciones("25", "N", "2014-02-28").cuerpo, "ErrorCodigo"), "16");
 }
 
 TEST_F(Simulador, ConsultasQueNoEncuentranFactura) {
