@@ -132,6 +132,8 @@ TEST_F(Simulador, PeticionesByteAByteYCabeceras) {
          }},
         {"ReconsultaServicio", "ZARAROZUDAVOD",
          [&] { servicios.ReconsultaServicio("25", "600001", seguridad()); }},
+        {"TransaccionesServicio", "ZARAROZUDAVOD",
+         [&] { servicios.TransaccionesServicio("25", "S", "05/03/2014", seguridad()); }},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.servicio) + "." + c.operacion);
@@ -333,6 +335,51 @@ TEST_F(Simulador, RespuestasDeServiciosPublicos) {
     EXPECT_EQ(pago.ErrorCodigo, "00");
     EXPECT_EQ(pago.ErrorDesc, lector.valornodo("ErrorDesc"));
     EXPECT_FALSE(pago.Referencia.isEmpty());
+}
+
+// The day's list decoded entry by entry, with none, one and several entries,
+// and without its list element at all.
+TEST_F(Simulador, TransaccionesDelDia) {
+    const auto ninguna = servicios.TransaccionesServicio("25", "S", "01/01/2000", seguridad());
+    EXPECT_EQ(ninguna.ErrorCodigo, "00");
+    EXPECT_EQ(ninguna.totalTransacciones, "0");
+    ASSERT_TRUE(ninguna.transacciones);
+    EXPECT_TRUE(ninguna.transacciones->transaccionResulta.empty());
+
+    // red.json has one payment made before start, dated when the network started.
+    const auto una = servicios.TransaccionesServicio("25", "S", "", seguridad());
+    EXPECT_EQ(una.ErrorDes, "Consulta exitosa");
+    EXPECT_EQ(una.totalTransacciones, "1");
+    ASSERT_TRUE(una.transacciones);
+    ASSERT_EQ(una.transacciones->transaccionResulta.size(), 1u);
+    const auto& t = una.transacciones->transaccionResulta[0];
+    EXPECT_EQ(QStringList({t.recaudador, t.servicio, t.llave, t.factura, t.referencia, t.total, t.comision,
+                           t.estado, t.periodo}),
+              QStringList(
+                  {"RED IXO", "25", "22220000", "25-22220000-201402", "600001", "9800.00", "0.00", "A", ""}));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(t.fechaHora)
+                    .hasMatch())
+        << t.fechaHora.toStdString();
+
+    const auto pago = servicios.PagarServicio(
+        {"25", "7", "22223333", "", "25-22223333-201403", "12500.00", "", {}}, seguridad());
+    ASSERT_EQ(pago.ErrorCodigo, "00");
+    const auto varias = servicios.TransaccionesServicio("", "N", pago.FechaPago.left(10), seguridad());
+    ASSERT_TRUE(varias.transacciones);
+    const auto& lista = varias.transacciones->transaccionResulta;
+    ASSERT_EQ(lista.size(), 2u);
+    EXPECT_EQ(varias.totalTransacciones, "2");
+    EXPECT_EQ(lista[0].referencia, "600001");
+    EXPECT_EQ(QStringList({lista[1].fechaHora, lista[1].llave, lista[1].factura, lista[1].referencia,
+                           lista[1].total, lista[1].comision, lista[1].periodo}),
+              QStringList({pago.FechaPago, "22223333", "25-22223333-201403", pago.Referencia, "12500.00",
+                           "150.00", "201403"}));
+
+    falla(red, "nombre=sin-elementos&op=TransaccionesServicio&elementos=transacciones");
+    const auto sinLista = servicios.TransaccionesServicio("25", "S", "", seguridad());
+    EXPECT_EQ(sinLista.totalTransacciones, "2");
+    EXPECT_FALSE(sinLista.transacciones);
 }
 
 // The judge of the probe every operation starts with: "Pong" right below the

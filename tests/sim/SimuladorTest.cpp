@@ -546,14 +546,9 @@ TEST(SimuladorEstricto, AceptaLasPeticionesDelModulo) {
         const QStringList partes = QFileInfo(f).completeBaseName().split(QLatin1Char('_'));
         peticiones.append({partes[0], partes[1], dorado(f)});
     }
-    // No golden file holds these two; written as the client writes every request.
+    // No golden file holds this one; written as the client writes every request.
     const QString seguridad =
         QStringLiteral("<Entidad>1001</Entidad><Usuario>cajero</Usuario><Clave>ñandú€</Clave>");
-    peticiones.append({QStringLiteral("ZARAROZUDAVOD"), QStringLiteral("TransaccionesServicio"),
-                       sobre(QStringLiteral("TransaccionesServicio"), NsServicios,
-                             QStringLiteral("<CodigoServicio>25</CodigoServicio><Confirmadas>1</Confirmadas>"
-                                            "<Fecha>05/03/2014</Fecha><InfoSeguridad>%1</InfoSeguridad>")
-                                 .arg(seguridad))});
     peticiones.append(
         {QStringLiteral("ZARAROZUDAVOD"), QStringLiteral("ProcesoGeneral"),
          sobre(QStringLiteral("ProcesoGeneral"), NsServicios,
