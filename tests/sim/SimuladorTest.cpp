@@ -379,6 +379,24 @@ TEST_F(Simulador, TransaccionesDelDiaSegunLosPagos) {
     EXPECT_EQ(texto(transacciones("25", "N", "2014-02-28").cuerpo, "ErrorCodigo"), "16");
 }
 
+// A payment met by "cortar" gets no answer, yet the network applied it: the
+// day's list shows it and the bill is no longer pending. The request went once.
+TEST_F(Simulador, UnPagoCortadoQuedaAplicado) {
+    sim.falla(QStringLiteral("cortar"), QStringLiteral("PagarServicio"));
+    http = Http(); // a new connection: libcurl resends a request a reused one closed on
+    EXPECT_NE(pago("22223333", "25-22223333-201403", "12500.00").rc, CURLE_OK);
+    int pagos = 0;
+    for (const QJsonValue& v : sim.peticiones())
+        pagos += v.toObject().value("operacion").toString() == QLatin1String("PagarServicio");
+    EXPECT_EQ(pagos, 1);
+
+    const auto lista = transaccionesDe(transacciones("25", "S", "").cuerpo);
+    ASSERT_EQ(lista.size(), 2) << "the payment made before start and the cut one";
+    EXPECT_EQ(lista[1].value("factura"), "25-22223333-201403");
+    EXPECT_EQ(lista[1].value("estado"), "A");
+    EXPECT_EQ(texto(consulta("25", "7", "22223333").cuerpo, "ErrorCodigo"), "08");
+}
+
 TEST_F(Simulador, ConsultasQueNoEncuentranFactura) {
     const struct {
         const char *servicio, *tipo, *llave, *codigo;
