@@ -29,11 +29,19 @@ QString formatearMonto(qint64 v) {
         .arg(absoluto % 100, 2, 10, QLatin1Char('0'));
 }
 
+// The network's clock: the machine's, or the fixed moment REDIXO_SIM_AHORA
+// gives ("yyyy-MM-ddTHH:mm:ss"), so a till whose own clock is fixed meets a
+// network that dates its payments on the same day.
+QDateTime momento() {
+    static const QDateTime fijo =
+        QDateTime::fromString(qEnvironmentVariable("REDIXO_SIM_AHORA"), Qt::ISODate);
+    return fijo.isValid() ? fijo : QDateTime::currentDateTime();
+}
 QString hoy() {
-    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return momento().date().toString(QStringLiteral("dd/MM/yyyy"));
 }
 QString ahora() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return momento().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
 QString texto(const QJsonObject& o, const char* clave, const QString& porDefecto = {}) {

@@ -85,6 +85,9 @@ void TabRealizarRecarga::btnAceptarClick() {
         // presses meanwhile is dropped, so a second press sells nothing.
         Ocupado ocupado;
         VentaRecarga venta(*sesion_, cajero());
+        // The boxes change as the operation goes: emptied first, filled
+        // before the print question or the failure message.
+        venta.setAlMostrar([this](const ResultadoRecarga& r) { mostrar(r); });
         mostrar(venta.ejecutar(pedido()));
     });
 }

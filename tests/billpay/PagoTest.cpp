@@ -4,6 +4,7 @@
 #include "ApoyoCobro.h"
 #include "common/Errores.h"
 #include "data/TRDatos.h"
+#include "sesion/Sesion.h"
 
 namespace {
 const QString kHora = QStringLiteral("12/12/26 10:30:00 - ");
@@ -81,8 +82,11 @@ TEST(PagoServicio, TelefoniaDeComienzoAFin) {
     EXPECT_EQ(panel.monto, QStringLiteral("¢12500.00")); // as the network sent it
     EXPECT_EQ(panel.estado, QStringLiteral("Pago aplicado correctamente"));
     EXPECT_TRUE(panel.estadoVisible);
-    EXPECT_EQ(s.cajero().lineas, (QStringList{kHora + QStringLiteral("Conexión exitosa"),
-                                              kHora + QStringLiteral("Pago aplicado correctamente")}));
+    // The confirmation does not fit its column: the log keeps it whole.
+    EXPECT_EQ(s.cajero().lineas,
+              (QStringList{kHora + QStringLiteral("Conexión exitosa"),
+                           kHora + QStringLiteral("Pago aplicado correctamente"),
+                           kHora + QStringLiteral("Guardado recortado, completo: CONFIRMACION: C88001234")}));
     EXPECT_TRUE(s.cajero().avisos.empty());
 
     // The second step is over: button back to rest, list empty, entry reset;
@@ -130,35 +134,33 @@ TEST(PagoServicio, RechazadaAbreCajonYNoAsienta) {
     PuertoGrabado puerto(s.terminal);
     s.terminal.abreCajon = true;
     PaginaCobro p(s);
-    // Two queries of the same bill; the first row is paid, then the second is
-    // no longer pending at the network.
+    // The bill is paid elsewhere (another shop) between the query and the
+    // payment: the network no longer has it pending.
     p.procesar(PedidoCobro::Pago, PedidoCobro::Electricidad, QStringLiteral("1234567"), 2);
-    p.procesar(PedidoCobro::Pago, PedidoCobro::Electricidad, QStringLiteral("1234567"), 2);
-    const QList<Fila> consultas = filasDiario(s.base, QStringLiteral("CnsltPago"));
-    ASSERT_EQ(consultas.size(), 2);
-    p.clic(filaDeLaLista(s, consultas[0].value("CONSECUTIVO_TRANSACCION")));
-    p.segundoPaso();
-    ASSERT_EQ(asientosServicios(s.base).size(), 1);
-
-    p.procesar(PedidoCobro::Pago, PedidoCobro::Electricidad, QStringLiteral("1234567"), 2);
-    p.clic(filaDeLaLista(s, consultas[1].value("CONSECUTIVO_TRANSACCION")));
+    p.clic();
     ASSERT_TRUE(p.estado.boton.habilitado);
+    ZNQws_servicios::tipoInfoServicio2 otraTienda;
+    otraTienda.Servicio = QStringLiteral("27");
+    otraTienda.TipoLlave = QStringLiteral("NISE");
+    otraTienda.Llave = QStringLiteral("1234567");
+    otraTienda.LlavePago = s.datos().TFiltraServicios.texto(QStringLiteral("LLAVE_PAGO"));
+    otraTienda.TotalPago = s.datos().TFiltraServicios.texto(QStringLiteral("MONTO"));
+    otraTienda.Referencia = QStringLiteral("1");
+    ASSERT_EQ(s.sesion->HTTPRIO1_Servicios().PagarServicio(otraTienda, s.sesion->credenciales()).ErrorCodigo,
+              QStringLiteral("00"));
     puerto.vaciar();
     const ResultadoCobro r = p.segundoPaso();
 
     EXPECT_FALSE(r.estado.panel.muestraDatos);
     EXPECT_EQ(r.estado.panel.mensaje, QStringLiteral("El recibo no está pendiente de pago"));
     const QList<Fila> pagos = filasDiario(s.base, QStringLiteral("Pago"));
-    ASSERT_EQ(pagos.size(), 2);
-    EXPECT_EQ(pagos[1].value("COD_ERROR"), QStringLiteral("09"));
-    EXPECT_EQ(asientosServicios(s.base).size(), 1);
+    ASSERT_EQ(pagos.size(), 1);
+    EXPECT_EQ(pagos[0].value("COD_ERROR"), QStringLiteral("09"));
+    EXPECT_EQ(asientosServicios(s.base).size(), 0);
     EXPECT_EQ(puerto.bytes(), cajon());
     EXPECT_FALSE(r.estado.boton.visible);
     EXPECT_EQ(filasDeLaLista(s), 0);
     EXPECT_TRUE(r.reiniciarEntrada);
-    // Refused: nothing stands in the way of sending that row again.
-    EXPECT_TRUE(r.estado.pagosEnviados.isEmpty() ||
-                !r.estado.pagosEnviados.contains(consultas[1].value("CONSECUTIVO_TRANSACCION")));
 }
 
 TEST(PagoServicio, SinCajaNoSeEnviaNada) {
@@ -178,8 +180,12 @@ TEST(PagoServicio, SinCajaNoSeEnviaNada) {
 
 // Once PagarServicio may have reached the network without a readable answer,
 // the network may hold the money: pressing again sends nothing and tells the
-// cashier to check. A fresh query tells the truth.
-TEST(PagoServicio, NuncaDosVecesElMismoRecibo) {
+// No readable answer after PagarServicio went out: the attempt written ahead
+// stays on record as an unknown outcome; no ledger entry, no receipt, and the
+// bill is never sent again, from this row or from a new query of it. The
+// re-query of the key settles it from the network's list of the day's
+// payments: booked once, with the network's reference.
+TEST(PagoServicio, SinRespuestaQuedaAnotadoYSeLiquida) {
     SesionDePrueba s;
     PuertoGrabado puerto(s.terminal);
     s.terminal.abreCajon = true;
@@ -198,50 +204,123 @@ TEST(PagoServicio, NuncaDosVecesElMismoRecibo) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         s.red.reiniciar();
+        s.base.sql(QStringLiteral("delete from SERVICIOS_REDIXO; delete from CAJA_DIARIA; commit;"));
         s.cajero().avisos.clear();
         s.cajero().lineas.clear();
         puerto.vaciar();
-        const int pagosAntes = int(filasDiario(s.base, QStringLiteral("Pago")).size());
-        const int asientosAntes = int(asientosServicios(s.base).size());
+        const QString llave = QString::fromLatin1(c.llave);
 
-        p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QString::fromLatin1(c.llave));
+        p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, llave);
         p.clic();
+        const QString llavePago = s.datos().TFiltraServicios.texto(QStringLiteral("LLAVE_PAGO"));
+        const QString monto = s.datos().TFiltraServicios.texto(QStringLiteral("MONTO"));
         if (c.falla) s.red.falla(QString::fromLatin1(c.falla), QStringLiteral("PagarServicio"), c.parametros);
         const ResultadoCobro r = p.segundoPaso();
 
-        ASSERT_EQ(s.cajero().avisos.size(), 2u);
+        ASSERT_EQ(s.cajero().avisos.size(), 3u);
         EXPECT_EQ(s.cajero().avisos[0].texto.left(30), QStringLiteral("Revise su conexión a internet "));
-        EXPECT_TRUE(s.cajero().lineas.contains(kErrorConexion));
-        EXPECT_EQ(filasDiario(s.base, QStringLiteral("Pago")).size(), pagosAntes);
-        EXPECT_EQ(asientosServicios(s.base).size(), asientosAntes);
-        EXPECT_TRUE(puerto.bytes().isEmpty()); // no receipt, no drawer: the steps after the error are skipped
-        // The tab is left as it was: the list and the enabled button.
+        EXPECT_EQ(s.cajero().avisos[2].titulo, QStringLiteral("Pago sin confirmar"));
+        EXPECT_TRUE(s.cajero().avisos[2].texto.contains(QStringLiteral("\"Reconsultar\"")));
+        QList<Fila> pagos = filasDiario(s.base, QStringLiteral("Pago"));
+        ASSERT_EQ(pagos.size(), 1);
+        EXPECT_EQ(pagos[0].value("COD_ERROR"), QStringLiteral("<null>"));
+        EXPECT_EQ(pagos[0].value("LLAVE_PAGO"), llavePago);
+        EXPECT_EQ(pagos[0].value("MONTO"), monto);
+        EXPECT_EQ(pagos[0].value("LLAVE"), llave);
+        EXPECT_TRUE(pagos[0]
+                        .value("ERROR_DESCRIPCION")
+                        .startsWith(QStringLiteral("Resultado desconocido: enviado a Red Ixó el 12/12/2026 "
+                                                   "10:30:00 por ana con la referencia ")));
+        EXPECT_TRUE(asientosServicios(s.base).isEmpty());
+        EXPECT_TRUE(puerto.bytes().isEmpty());
         EXPECT_TRUE(r.estado.boton.habilitado);
-        EXPECT_EQ(filasDeLaLista(s), 1);
-        EXPECT_FALSE(r.reiniciarEntrada);
-
-        s.cajero().avisos.clear();
-        const int pings = int(peticiones(s.red, QStringLiteral("Ping")).size());
-        p.segundoPaso();
         EXPECT_EQ(pagosEnviados(s.red), 1);
-        EXPECT_EQ(peticiones(s.red, QStringLiteral("Ping")).size(), pings);
-        ASSERT_EQ(s.cajero().avisos.size(), 1u);
-        EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Pago ya enviado"));
-        EXPECT_TRUE(s.cajero().avisos[0].texto.contains(QStringLiteral("Reconsulta")));
 
-        // The network did take the money: a new query of the bill says so.
-        p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QString::fromLatin1(c.llave));
-        EXPECT_EQ(p.estado.panel.mensaje, QStringLiteral("No hay recibos pendientes"));
+        // Neither the same row, nor a new query's row of the same bill, goes out.
+        s.cajero().avisos.clear();
+        p.segundoPaso();
+        p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, llave);
+        if (filasDeLaLista(s) > 0) {
+            p.clic();
+            p.segundoPaso();
+        }
+        EXPECT_EQ(pagosEnviados(s.red), 1);
+        ASSERT_FALSE(s.cajero().avisos.empty());
+        EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Pago ya enviado"));
+        EXPECT_TRUE(s.cajero().avisos[0].texto.contains(QStringLiteral("\"Reconsulta\" de la llave")));
+
+        // Settled: the key's re-query lists the unknown payment first.
+        s.cajero().avisos.clear();
+        p.procesar(PedidoCobro::Reconsulta, PedidoCobro::TelefoniaICE, llave);
+        p.clic();
+        ASSERT_EQ(p.estado.boton.texto, QStringLiteral("Reconsultar"));
+        ASSERT_TRUE(p.estado.boton.habilitado);
+        s.cajero().responder(QStringLiteral("¿Desea imprimir el comprobante?"), true);
+        p.segundoPaso();
+        EXPECT_EQ(peticiones(s.red, QStringLiteral("TransaccionesServicio")).size(), 1);
+        pagos = filasDiario(s.base, QStringLiteral("Pago"));
+        ASSERT_EQ(pagos.size(), 1);
+        EXPECT_EQ(pagos[0].value("COD_ERROR"), QStringLiteral("00"));
+        EXPECT_EQ(pagos[0].value("REFERENCIA"), QStringLiteral("700001"));
+        const QList<Fila> caja = asientosServicios(s.base);
+        ASSERT_EQ(caja.size(), 1);
+        EXPECT_EQ(caja[0].value("COMPROBANTE"), QStringLiteral("000000700001"));
+        EXPECT_EQ(caja[0].value("IMPORTE_EFECTIVO"), monto);
+        EXPECT_FALSE(puerto.bytes().isEmpty());
+        EXPECT_TRUE(s.cajero().avisos.empty());
+
+        // Settled once: a new re-query of the key asks the network by reference
+        // and books nothing.
+        p.procesar(PedidoCobro::Reconsulta, PedidoCobro::TelefoniaICE, llave);
+        p.clic();
+        p.segundoPaso();
+        EXPECT_EQ(asientosServicios(s.base).size(), 1);
+        EXPECT_EQ(pagosEnviados(s.red), 1);
     }
 }
 
-// Errors once the network took the money: whatever failed, the cashier reads
-// that the payment went through and what is missing; nothing is sent again.
+// An attempt the network never received: not in its list and the bill still
+// pending. Marked not applied, nothing booked, and the bill may be paid.
+TEST(PagoServicio, DesconocidoNoAplicadoSePuedePagar) {
+    SesionDePrueba s;
+    PaginaCobro p(s);
+    p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    p.clic();
+    // As a till that died right after writing its attempt would leave it.
+    s.base.sql(QStringLiteral(
+        "insert into SERVICIOS_REDIXO (COD_SERVICIO, TIPO_LLAVE, LLAVE, LLAVE_PAGO, MONTO, NOMBRE, "
+        "ERROR_DESCRIPCION, FECHA_TRANSACCION, TIPO_TRANSACCION) values ('25', '7', '22223333', "
+        "'25-22223333-201403', '12500.00', 'MARIA RODRIGUEZ SOTO', 'Resultado desconocido', '2026-12-12', "
+        "'Pago'); commit;"));
+    p.segundoPaso();
+    EXPECT_EQ(pagosEnviados(s.red), 0);
+    EXPECT_EQ(s.cajero().avisos.at(0).titulo, QStringLiteral("Pago ya enviado"));
+
+    s.cajero().avisos.clear();
+    p.procesar(PedidoCobro::Reconsulta, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    p.clic();
+    p.segundoPaso();
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Pago no aplicado"));
+    const QList<Fila> pagos = filasDiario(s.base, QStringLiteral("Pago"));
+    ASSERT_EQ(pagos.size(), 1);
+    EXPECT_EQ(pagos[0].value("COD_ERROR"), QStringLiteral("-1"));
+    EXPECT_TRUE(asientosServicios(s.base).isEmpty());
+
+    p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    p.clic();
+    p.segundoPaso();
+    EXPECT_EQ(pagosEnviados(s.red), 1);
+    EXPECT_EQ(asientosServicios(s.base).size(), 1);
+}
+
+// Once the network answered "paid", whatever fails after is told as such and
+// the cash is still booked; nothing is sent again.
 TEST(PagoServicio, ErroresTrasElCobro) {
     SesionDePrueba s;
     PaginaCobro p(s);
 
-    // The ledger refuses the entry.
+    // The ledger refuses the entry: the cashier books it by hand.
     s.base.sql(QStringLiteral(
         "create exception CAJA_CERRADA 'La caja esta cerrada'; commit;"
         "set term ^; create trigger CAJA_NO for CAJA_DIARIA before insert as begin "
@@ -249,33 +328,81 @@ TEST(PagoServicio, ErroresTrasElCobro) {
         "commit;"));
     p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
     p.clic();
-    ResultadoCobro r = p.segundoPaso();
-    ASSERT_EQ(s.cajero().avisos.size(), 2u);
-    EXPECT_TRUE(s.cajero().avisos[1].texto.startsWith(QStringLiteral(
-        "El pago se realizó en Red Ixó (referencia 700001) y quedó en el historial de servicios, "
-        "pero no se registró en caja diaria.")))
-        << s.cajero().avisos[1].texto.toStdString();
-    EXPECT_TRUE(s.cajero().avisos[1].texto.contains(QStringLiteral("La caja esta cerrada")))
-        << s.cajero().avisos[1].texto.toStdString();
-    ASSERT_EQ(filasDiario(s.base, QStringLiteral("Pago")).size(), 1);
-    EXPECT_TRUE(asientosServicios(s.base).isEmpty());
-    s.cajero().avisos.clear();
     p.segundoPaso();
-    EXPECT_EQ(s.cajero().avisos.at(0).titulo, QStringLiteral("Pago ya enviado"));
-    EXPECT_EQ(pagosEnviados(s.red), 1);
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    const QString texto = s.cajero().avisos[0].texto;
+    EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Operación aplicada con errores"));
+    EXPECT_TRUE(texto.startsWith(QStringLiteral(
+        "El pago del recibo 25-22223333-201403 (referencia 700001, ¢12,500.00) se aplicó en Red Ixó.")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("La caja esta cerrada"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Cobre ¢12,500.00 y regístrelo a mano")))
+        << texto.toStdString();
+    ASSERT_EQ(filasDiario(s.base, QStringLiteral("Pago")).size(), 1);
+    EXPECT_EQ(filasDiario(s.base, QStringLiteral("Pago"))[0].value("COD_ERROR"), QStringLiteral("00"));
+    EXPECT_TRUE(asientosServicios(s.base).isEmpty());
+    s.base.sql(QStringLiteral("drop trigger CAJA_NO; commit;"));
+
+    // The journal refuses to complete the row: the cash entry is still booked.
+    s.cajero().avisos.clear();
+    s.base.sql(
+        QStringLiteral("create exception DIARIO_LLENO 'El historial no acepta cambios'; commit;"
+                       "set term ^; create trigger DIARIO_NO for SERVICIOS_REDIXO before update as begin "
+                       "if (new.COD_ERROR = '00') then exception DIARIO_LLENO; end^ set term ;^ "
+                       "grant usage on exception DIARIO_LLENO to KORVANTE; commit;"));
+    p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QStringLiteral("22224444"));
+    p.clic();
+    p.segundoPaso();
+    // (The receipt, printed from a row that could not be completed, fails too.)
+    ASSERT_FALSE(s.cajero().avisos.empty());
+    EXPECT_TRUE(s.cajero().avisos[0].texto.contains(QStringLiteral("No se pudo guardar en el historial")));
+    EXPECT_TRUE(s.cajero().avisos[0].texto.contains(QStringLiteral("El historial no acepta cambios")));
+    EXPECT_TRUE(s.cajero().avisos[0].texto.contains(QStringLiteral("quedó registrado en caja diaria")));
+    EXPECT_EQ(asientosServicios(s.base).size(), 1);
+    s.base.sql(QStringLiteral("drop trigger DIARIO_NO; commit;"));
+    // On record as unknown: its settlement finds the entry already there.
+    s.cajero().avisos.clear();
+    p.procesar(PedidoCobro::Reconsulta, PedidoCobro::TelefoniaICE, QStringLiteral("22224444"));
+    p.clic();
+    s.cajero().responder(QStringLiteral("¿Desea imprimir el comprobante?"), false);
+    p.segundoPaso();
+    EXPECT_TRUE(s.cajero().avisos.empty());
+    EXPECT_EQ(filasDiario(s.base, QStringLiteral("Pago")).last().value("COD_ERROR"), QStringLiteral("00"));
+    EXPECT_EQ(asientosServicios(s.base).size(), 1);
+    EXPECT_EQ(pagosEnviados(s.red), 2);
 
     // The printer is not there: the payment is booked, the receipt can be reprinted.
-    s.base.sql(QStringLiteral("drop trigger CAJA_NO; commit;"));
     s.cajero().avisos.clear();
     s.terminal.PuertoTicket = s.base.carpeta() + QStringLiteral("/no-existe/ticket.prn");
     p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QStringLiteral("22224444"));
     p.clic();
-    r = p.segundoPaso();
-    ASSERT_EQ(s.cajero().avisos.size(), 2u);
-    EXPECT_TRUE(s.cajero().avisos[1].texto.startsWith(
-        QStringLiteral("El pago se realizó y quedó registrado en caja diaria, pero el comprobante no se pudo "
-                       "imprimir")));
-    EXPECT_EQ(asientosServicios(s.base).size(), 1);
+    p.segundoPaso();
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Error de impresión"));
+    EXPECT_TRUE(s.cajero().avisos[0].texto.contains(QStringLiteral("Historial de Servicios")));
+    EXPECT_EQ(asientosServicios(s.base).size(), 2);
+}
+
+// The amount must reach the ledger exactly as the network is asked for it:
+// one that the money column cannot hold is refused before anything goes out.
+TEST(PagoServicio, MontoQueLaCajaNoGuardaNoSeEnvia) {
+    SesionDePrueba s;
+    PaginaCobro p(s);
+    for (const char* monto : {"12500.005", "1e3", "12,500.00.1", ""}) {
+        SCOPED_TRACE(monto);
+        p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+        s.base.sql(QStringLiteral("update SERVICIOS_REDIXO set MONTO = '%1' where TIPO_TRANSACCION = "
+                                  "'CnsltPago'; commit;")
+                       .arg(QLatin1StringView(monto)));
+        s.datos().TFiltraServicios.reabrir();
+        s.cajero().avisos.clear();
+        p.estado.boton.habilitado = true; // as a click would leave it
+        p.segundoPaso();
+        ASSERT_FALSE(s.cajero().avisos.empty());
+        EXPECT_EQ(s.cajero().avisos.back().titulo, QStringLiteral("Monto no válido"));
+    }
+    EXPECT_EQ(pagosEnviados(s.red), 0);
+    EXPECT_TRUE(filasDiario(s.base, QStringLiteral("Pago")).isEmpty());
 }
 
 // A stored key type that is not a number stops the payment before anything

@@ -73,16 +73,16 @@ TEST(ReversionServicio, TelefoniaYUnaSegundaVez) {
 
     // The payment is still listed and its entry still there; the network says no.
     puerto.vaciar();
-    prepararReversion(p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
-    const ResultadoCobro otra = p.segundoPaso();
+    // Reversed: the lookup no longer offers it, and nothing goes out again.
+    const ResultadoCobro otra =
+        p.procesar(PedidoCobro::Reversion, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
     EXPECT_FALSE(otra.estado.panel.muestraDatos);
-    EXPECT_EQ(otra.estado.panel.mensaje, QStringLiteral("La transacción ya fue reversada"));
-    const QList<Fila> revs = filasDiario(s.base, QStringLiteral("Reversion"));
-    ASSERT_EQ(revs.size(), 2);
-    EXPECT_EQ(revs[1].value("COD_ERROR"), QStringLiteral("14"));
-    EXPECT_EQ(asientosServicios(s.base), caja);
-    EXPECT_EQ(puerto.bytes(), cajon()); // no receipt; the drawer all the same
+    EXPECT_TRUE(otra.estado.panel.mensaje.startsWith(
+        QStringLiteral("No se encontraron transacciones para reversar")));
     EXPECT_FALSE(otra.estado.boton.visible);
+    EXPECT_EQ(peticiones(s.red, QStringLiteral("ReversarServicio")).size(), 1);
+    EXPECT_EQ(filasDiario(s.base, QStringLiteral("Reversion")).size(), 1);
+    EXPECT_EQ(asientosServicios(s.base), caja);
 }
 
 TEST(ReversionServicio, Electricidad) {
@@ -187,12 +187,12 @@ TEST(ReversionServicio, ReciboConMesIlegible) {
     s.cajero().avisos.clear();
     prepararReversion(p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
     const ResultadoCobro r = p.segundoPaso();
-    ASSERT_EQ(s.cajero().avisos.size(), 2u);
-    EXPECT_TRUE(s.cajero().avisos[1].texto.startsWith(QStringLiteral(
-        "La reversión se realizó y quedó anulada en caja diaria, pero el comprobante no se pudo imprimir")))
-        << s.cajero().avisos[1].texto.toStdString();
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Error de impresión"));
+    EXPECT_TRUE(s.cajero().avisos[0].texto.startsWith(QStringLiteral("El comprobante no se pudo imprimir")))
+        << s.cajero().avisos[0].texto.toStdString();
     EXPECT_EQ(asientosServicios(s.base).at(0).value("IMPORTE_EFECTIVO"), QStringLiteral("0.00"));
     EXPECT_EQ(filasDiario(s.base, QStringLiteral("Reversion")).size(), 1);
     EXPECT_FALSE(puerto.bytes().contains("TOTAL A PAGAR"));
-    EXPECT_TRUE(r.estado.boton.visible); // not reset: the steps after the error are skipped
+    EXPECT_FALSE(r.estado.boton.visible); // the reversal is over: the tab is at rest
 }

@@ -140,8 +140,8 @@ TEST_F(CobroGui, PagoDesdeLaPagina) {
     EXPECT_TRUE(c<QLabel>("lblEstadoTransaccion")->isHidden());
 }
 
-// The page keeps what the first press learnt: a payment whose answer was lost
-// is not sent again by a second press.
+// A payment whose answer was lost is on record in the journal: a second press
+// of the same page sends nothing.
 TEST_F(CobroGui, UnPagoPerdidoNoSeEnviaDeNuevo) {
     abrir();
     procesar(PedidoCobro::Pago, QStringLiteral("22223333"));
@@ -149,11 +149,12 @@ TEST_F(CobroGui, UnPagoPerdidoNoSeEnviaDeNuevo) {
     s_.red.falla(QStringLiteral("cortar"), QStringLiteral("PagarServicio"));
     auto* pagar = c<QPushButton>("btnPagaTransaccion");
     QTest::mouseClick(pagar, Qt::LeftButton);
-    ASSERT_EQ(s_.cajero().avisos.size(), 2u);
+    ASSERT_EQ(s_.cajero().avisos.size(), 3u);
+    EXPECT_EQ(s_.cajero().avisos[2].titulo, QStringLiteral("Pago sin confirmar"));
     EXPECT_TRUE(pagar->isEnabled());
 
     QTest::mouseClick(pagar, Qt::LeftButton);
     EXPECT_EQ(pagosEnviados(), 1);
-    ASSERT_EQ(s_.cajero().avisos.size(), 3u);
-    EXPECT_EQ(s_.cajero().avisos[2].titulo, QStringLiteral("Pago ya enviado"));
+    ASSERT_EQ(s_.cajero().avisos.size(), 4u);
+    EXPECT_EQ(s_.cajero().avisos[3].titulo, QStringLiteral("Pago ya enviado"));
 }

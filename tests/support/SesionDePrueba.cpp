@@ -1,7 +1,7 @@
 #include "SesionDePrueba.h"
 
 SesionDePrueba::SesionDePrueba(const QDateTime& ahora, const QString& datosRed)
-    : red(datosRed), reloj(ahora) {
+    : red(datosRed, ahora), reloj(ahora) {
     base.sql(
         QStringLiteral("update CONFIG set RED_IXO_URL_CONEXION = '%1', RED_IXO_URL_CONEXION2 = '%2'; commit;")
             .arg(red.urlRecargas(), red.urlServicios()));

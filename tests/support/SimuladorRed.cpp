@@ -18,9 +18,14 @@ size_t juntar(char* datos, size_t tam, size_t n, void* destino) {
 
 } // namespace
 
-SimuladorRed::SimuladorRed(const QString& datos) {
+SimuladorRed::SimuladorRed(const QString& datos, const QDateTime& ahora) {
     if (!dir_.isValid()) throw std::runtime_error("SimuladorRed: no temporary directory");
     proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (ahora.isValid()) {
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("REDIXO_SIM_AHORA"), ahora.toString(Qt::ISODate));
+        proceso_.setProcessEnvironment(entorno);
+    }
     proceso_.start(QStringLiteral(REDIXO_BINARY_DIR "/sim/redixo-netsim"),
                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), datos,
                     QStringLiteral("--log"), dir_.filePath(QStringLiteral("netsim.log"))});

@@ -2,6 +2,7 @@
 // The network for the tests: starts the built redixo-netsim on a free loopback
 // port with a data file, and talks to its control endpoints. The process dies
 // with this object. Tests that use it add add_dependencies(<test> redixo-netsim).
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -12,7 +13,9 @@
 class SimuladorRed {
 public:
     // The demo network by default; see sim/README.md for the data format.
-    explicit SimuladorRed(const QString& datos = QStringLiteral(REDIXO_SOURCE_DIR "/sim/data/demo.json"));
+    // `ahora`, when valid: the moment the network's clock shows (its dates).
+    explicit SimuladorRed(const QString& datos = QStringLiteral(REDIXO_SOURCE_DIR "/sim/data/demo.json"),
+                          const QDateTime& ahora = {});
     ~SimuladorRed();
     SimuladorRed(const SimuladorRed&) = delete;
     SimuladorRed& operator=(const SimuladorRed&) = delete;

@@ -4,8 +4,10 @@
 #include "SesionDePrueba.h"
 #include "common/Errores.h"
 #include "data/TRDatos.h"
+#include "data/Terminal.h"
 #include "net/ConexionRedIxo.h"
 #include "print/TicketRecarga.h"
+#include "sesion/Sesion.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -134,7 +136,7 @@ TEST(VentaRecarga, DesenlacePorEstado) {
         EXPECT_EQ(r.desenlace, c.desenlace);
         EXPECT_EQ(diario(s, venta.comprobante()),
                   QStringLiteral("Recarga|1|%1|1000.00|%2|%3|ana")
-                      .arg(QLatin1StringView(c.telefono), QDate::currentDate().toString(Qt::ISODate),
+                      .arg(QLatin1StringView(c.telefono), QStringLiteral("2026-12-12"),
                            QLatin1StringView(c.estado)));
         EXPECT_EQ(r.comprobante, QString::number(venta.comprobante()));
         EXPECT_EQ(r.fecha, QStringLiteral("12/12/2026"));
@@ -474,10 +476,8 @@ TEST(VentaRecarga, SinRespuestaQuedaSinVerificar) {
         {"sin-elementos", {}},
         {"no-numerico", {}},
         {"no-numerico",
-         {{QStringLiteral("elementos"), QStringLiteral("Fecha")},
-          {QStringLiteral("valor"), QStringLiteral("31/02/2026")}}},
-        {"no-numerico",
-         {{QStringLiteral("elementos"), QStringLiteral("Servicio")}, {QStringLiteral("valor"), {}}}},
+         {{QStringLiteral("elementos"), QStringLiteral("RecargaEstado")},
+          {QStringLiteral("valor"), QStringLiteral("2b")}}},
     };
     int n = 0;
     for (const auto& c : casos) {
@@ -526,8 +526,10 @@ TEST(VentaRecarga, AplicadaSinRespuestaATiempoSeReconsulta) {
     EXPECT_EQ(asientosRecarga(s), 0);
 
     s.sesion->HTTPRIO1_Recargas().setSegundosInactividad(60);
+    s.cajero().responder(kImprimir, false);
     const ResultadoRecarga r = venta.ejecutar(consulta(PedidoRecarga::Reconsulta, QString::number(numero)));
     EXPECT_EQ(r.desenlace, Desenlace::Consultada);
+    EXPECT_EQ(asientosRecarga(s), 1); // settled: booked now
     EXPECT_TRUE(r.estado.contains(QStringLiteral("  2- "))) << r.estado.toStdString();
     EXPECT_EQ(
         cuenta(s, QStringLiteral("TRANSACCIONES_RED_IXO where COMPROBANTE = %1 and RECARGA_ESTADO = 2 and "
@@ -578,4 +580,231 @@ TEST(VentaRecarga, ErrorDesRepetidoSeRegistraElUltimo) {
                  {QStringLiteral("valor"), QStringLiteral("el último")}});
     procesar(s, consulta(PedidoRecarga::ConsultaSaldo));
     EXPECT_EQ(s.cajero().lineas.last(), kHora + QStringLiteral("el último"));
+}
+
+namespace {
+// The cash entries of a voucher.
+int asientosDe(const SesionDePrueba& s, qlonglong comprobante) {
+    return cuenta(
+        s, QStringLiteral("CAJA_DIARIA where CODIGO_MOVIMIENTO = 8 and COMPROBANTE = '%1'").arg(comprobante));
+}
+
+QString marcaLiquidacion(const SesionDePrueba& s, qlonglong comprobante) {
+    return valor(s,
+                 QStringLiteral("select coalesce(COD_OPERACION, '<null>') from TRANSACCIONES_RED_IXO where "
+                                "COMPROBANTE = %1 and TIPO_TRANSACCION = 'Recarga'")
+                     .arg(comprobante));
+}
+
+// A data-module connection of its own over the same database: a restart, or
+// another till.
+struct OtraCaja {
+    ModuloDePrueba modulo;
+    Terminal terminal;
+    std::unique_ptr<Sesion> sesion;
+    OtraCaja(SesionDePrueba& s) : modulo(s.base) {
+        terminal = s.terminal;
+        CargarConfiguracionPuertos(modulo.d);
+        sesion = std::make_unique<Sesion>(modulo.d, terminal, &s.reloj);
+    }
+};
+} // namespace
+
+// The network confirmed the top-up (state 2) but its journal row cannot be
+// written as it came: the cash entry is booked all the same and the cashier
+// hears what could not be stored; when the ledger fails too, what to book by hand.
+TEST(VentaRecarga, ConfirmadaSeAsientaAunqueElDiarioFalle) {
+    SesionDePrueba s;
+
+    // An output that does not convert: the row keeps what was sent, state 2.
+    s.red.falla(QStringLiteral("no-numerico"), QStringLiteral("ProcesoGeneral"),
+                {{QStringLiteral("elementos"), QStringLiteral("Fecha")},
+                 {QStringLiteral("valor"), QStringLiteral("31/02/2026")}});
+    s.cajero().responder(kImprimir, false);
+    VentaRecarga venta(*s.sesion, s.cajero());
+    ResultadoRecarga r = venta.ejecutar(recarga(QStringLiteral("88882001")));
+    EXPECT_EQ(r.desenlace, Desenlace::Exitosa);
+    EXPECT_EQ(diario(s, venta.comprobante()), QStringLiteral("Recarga|1|88882001|1000.00|2026-12-12|2|ana"));
+    EXPECT_EQ(asientosDe(s, venta.comprobante()), 1);
+    EXPECT_TRUE(s.cajero().avisos.empty());
+    EXPECT_TRUE(s.cajero().lineas.join('\n').contains(QStringLiteral("31/02/2026")));
+
+    // The journal refuses every row (its key's generator is past the column).
+    s.base.sql(QStringLiteral("set generator GEN_TRANSACCIONES_RED_IXO_ID to 32767; commit;"));
+    s.cajero().responder(kImprimir, false);
+    r = venta.ejecutar(recarga(QStringLiteral("88882002")));
+    EXPECT_EQ(r.desenlace, Desenlace::Exitosa);
+    EXPECT_EQ(asientosDe(s, venta.comprobante()), 1);
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    QString texto = s.cajero().avisos[0].texto;
+    EXPECT_TRUE(
+        texto.startsWith(QStringLiteral("La recarga del comprobante %1 (teléfono 88882002, ¢1,000.00) se "
+                                        "aplicó en Red Ixó.")
+                             .arg(venta.comprobante())))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("No se pudo guardar en el historial"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("quedó registrado en caja diaria"))) << texto.toStdString();
+
+    // The ledger refuses too: collect and book by hand, with voucher, phone, amount.
+    s.base.sql(QStringLiteral(
+        "create exception CAJA_CERRADA 'La caja esta cerrada'; commit;"
+        "set term ^; create trigger CAJA_NO for CAJA_DIARIA before insert as begin "
+        "exception CAJA_CERRADA; end^ set term ;^ grant usage on exception CAJA_CERRADA to KORVANTE; "
+        "commit;"));
+    s.cajero().avisos.clear();
+    s.cajero().responder(kImprimir, false);
+    r = venta.ejecutar(recarga(QStringLiteral("88882003"), QStringLiteral("2500")));
+    EXPECT_EQ(r.desenlace, Desenlace::Exitosa);
+    EXPECT_EQ(asientosDe(s, venta.comprobante()), 0);
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    texto = s.cajero().avisos[0].texto;
+    EXPECT_TRUE(texto.contains(QStringLiteral("La caja esta cerrada"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Cobre ¢2,500.00 y regístrelo a mano en caja diaria: recarga, "
+                                              "comprobante %1, teléfono 88882003.")
+                                   .arg(venta.comprobante())))
+        << texto.toStdString();
+    EXPECT_EQ(pedidosEnviados(s.red), 3);
+}
+
+// A top-up left unverified: the same phone gets no new top-up until its voucher
+// is re-queried; the re-query that finds it applied books it exactly once,
+// whatever re-queries, tills or restarts follow.
+TEST(VentaRecarga, SinVerificarSeLiquidaUnaSolaVez) {
+    SesionDePrueba s;
+    VentaRecarga venta(*s.sesion, s.cajero());
+    ASSERT_EQ(venta.ejecutar(recarga(QStringLiteral("88880099"))).desenlace, Desenlace::Fallida);
+    const qlonglong numero = venta.comprobante();
+    EXPECT_EQ(asientosDe(s, numero), 0);
+    EXPECT_EQ(marcaLiquidacion(s, numero), QStringLiteral("<null>"));
+
+    // Another sale to the phone, here or on another till: nothing goes out.
+    s.cajero().avisos.clear();
+    OtraCaja otra(s);
+    CajeroGuionado cajeroOtra;
+    ResultadoRecarga r =
+        VentaRecarga(*otra.sesion, cajeroOtra).ejecutar(recarga(QStringLiteral(" 88880099")));
+    EXPECT_EQ(r.desenlace, Desenlace::Rechazada);
+    EXPECT_EQ(pedidosEnviados(s.red), 1);
+    ASSERT_EQ(cajeroOtra.avisos.size(), 1u);
+    EXPECT_TRUE(cajeroOtra.avisos[0].texto.contains(
+        QStringLiteral("\"Reconsulta\" con el comprobante %1").arg(numero)))
+        << cajeroOtra.avisos[0].texto.toStdString();
+
+    // The re-query finds it applied: booked, the ticket offered.
+    s.cajero().responder(kImprimir, true);
+    r = venta.ejecutar(consulta(PedidoRecarga::Reconsulta, QString::number(numero)));
+    EXPECT_EQ(r.desenlace, Desenlace::Consultada);
+    EXPECT_EQ(asientosDe(s, numero), 1);
+    EXPECT_EQ(marcaLiquidacion(s, numero), QStringLiteral("2"));
+    EXPECT_EQ(valor(s, QStringLiteral("select IMPORTE_EFECTIVO from CAJA_DIARIA where COMPROBANTE = '%1'")
+                           .arg(numero)),
+              QStringLiteral("1000.00"));
+    EXPECT_TRUE(leerArchivo(s.terminal.PuertoTicket).contains("88880099"));
+    EXPECT_EQ(s.cajero().aspecto, Aspecto::Exito);
+    EXPECT_TRUE(s.cajero().lineas.last().contains(QStringLiteral("registrada en caja diaria")));
+
+    // Again, and from the other till (a restart is the same: a new connection):
+    // nothing more is booked, nothing asked.
+    venta.ejecutar(consulta(PedidoRecarga::Reconsulta, QString::number(numero)));
+    VentaRecarga(*otra.sesion, cajeroOtra)
+        .ejecutar(consulta(PedidoRecarga::Reconsulta, QString::number(numero)));
+    EXPECT_EQ(asientosDe(s, numero), 1);
+
+    // Settled: the phone can be sold again.
+    s.cajero().responder(kImprimir, false);
+    EXPECT_EQ(venta.ejecutar(recarga(QStringLiteral("88880098"))).desenlace, Desenlace::Exitosa);
+    VentaRecarga(*otra.sesion, cajeroOtra).ejecutar(recarga(QStringLiteral("88880099")));
+    EXPECT_EQ(pedidosEnviados(s.red), 6);
+}
+
+// The network says the unverified voucher was not applied (refused, or not
+// known to it): the row is closed, nothing booked, the phone free again.
+TEST(VentaRecarga, SinVerificarNoAplicadaSeCierra) {
+    SesionDePrueba s;
+    // As a till whose answer never came back left them: 901 the network
+    // refused, 555 it never received.
+    s.base.sql(QStringLiteral(
+        "insert into TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, "
+        "FECHA, "
+        "RECARGA_ESTADO, USUARIO_LOGUEADO) values ('Recarga', 1, 88887001, 1000, 901, '2026-12-12 09:00', "
+        "99, "
+        "'ana'); insert into TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, "
+        "COMPROBANTE, FECHA, RECARGA_ESTADO, USUARIO_LOGUEADO) values ('Recarga', 1, 88887002, 1000, 555, "
+        "'2026-12-12 09:00', 99, 'ana'); commit;"));
+    VentaRecarga venta(*s.sesion, s.cajero());
+    for (qlonglong numero : {901, 555}) {
+        SCOPED_TRACE(numero);
+        s.cajero().avisos.clear();
+        venta.ejecutar(consulta(PedidoRecarga::Reconsulta, QString::number(numero)));
+        EXPECT_EQ(marcaLiquidacion(s, numero), QStringLiteral("5"));
+        ASSERT_EQ(s.cajero().avisos.size(), 1u);
+        EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Recarga no aplicada"));
+    }
+    EXPECT_EQ(asientosRecarga(s), 0);
+    s.cajero().responder(kImprimir, false);
+    EXPECT_EQ(venta.ejecutar(recarga(QStringLiteral("88887001"))).desenlace, Desenlace::Exitosa);
+}
+
+// What the cashier typed is read once: the canonical amount and phone are
+// what goes out, is journalled, booked and printed.
+TEST(VentaRecarga, MontoYTelefonoSeEnvianComoSeLeen) {
+    SesionDePrueba s;
+    const struct {
+        const char *importe, *telefono;
+    } casos[] = {{"+1000", "88881234"}, {"01000", " 88881234"}, {"1000 ", "088881234"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.importe);
+        s.base.sql(QStringLiteral("delete from CAJA_DIARIA; commit;"));
+        s.cajero().responder(kImprimir, true);
+        VentaRecarga venta(*s.sesion, s.cajero());
+        EXPECT_EQ(venta.ejecutar(recarga(QString::fromLatin1(c.telefono), QString::fromLatin1(c.importe)))
+                      .desenlace,
+                  Desenlace::Exitosa);
+        EXPECT_EQ(enviado(s.red, "Monto"), QStringLiteral("1000"));
+        EXPECT_EQ(enviado(s.red, "Telefono"), QStringLiteral("88881234"));
+        EXPECT_EQ(valor(s, QStringLiteral("select cast(CONCEPTO as varchar(200)) from CAJA_DIARIA")),
+                  QStringLiteral("Recarga Red Ixo, telefono: 88881234, Nº Comprobante: %1")
+                      .arg(venta.comprobante()));
+        const QByteArray ticket = leerArchivo(s.terminal.PuertoTicket);
+        EXPECT_TRUE(ticket.contains("88881234")) << ticket.toStdString();
+        EXPECT_FALSE(ticket.contains("+1000") || ticket.contains("01000")) << ticket.toStdString();
+    }
+}
+
+// The result boxes: emptied once the form passed its check, filled before the
+// print question (and before the failure message); the unverified row carries
+// the moment of the attempt.
+TEST(VentaRecarga, ResultadosAntesDeLaPreguntaYMomentoDelIntento) {
+    SesionDePrueba s;
+    struct Vista {
+        bool vaciar;
+        QString comprobante;
+        qsizetype preguntas, avisos;
+    };
+    std::vector<Vista> vistas;
+    VentaRecarga venta(*s.sesion, s.cajero());
+    venta.setAlMostrar([&](const ResultadoRecarga& r) {
+        vistas.push_back({r.vaciarResultados, r.comprobante, s.cajero().preguntas.size(),
+                          qsizetype(s.cajero().avisos.size())});
+    });
+    s.cajero().responder(kImprimir, false);
+    venta.ejecutar(recarga(QStringLiteral("88881234")));
+    ASSERT_GE(vistas.size(), 2u);
+    EXPECT_TRUE(vistas.front().vaciar);
+    EXPECT_TRUE(vistas.front().comprobante.isEmpty());
+    EXPECT_EQ(vistas.back().comprobante, QString::number(venta.comprobante()));
+    EXPECT_EQ(vistas.back().preguntas, 0);
+
+    vistas.clear();
+    venta.ejecutar(recarga(QStringLiteral("88880005")));
+    ASSERT_FALSE(vistas.empty());
+    EXPECT_EQ(vistas.back().comprobante, QString::number(venta.comprobante()));
+    EXPECT_EQ(vistas.back().avisos, 0);
+
+    s.red.falla(QStringLiteral("cortar"), QStringLiteral("ProcesoGeneral"),
+                {{QStringLiteral("veces"), QStringLiteral("2")}});
+    venta.ejecutar(recarga(QStringLiteral("88886000")));
+    EXPECT_EQ(valor(s, QStringLiteral("select FECHA from TRANSACCIONES_RED_IXO where COMPROBANTE = %1")
+                           .arg(venta.comprobante())),
+              QStringLiteral("2026-12-12 10:30:00.0000"));
 }

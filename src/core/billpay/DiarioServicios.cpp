@@ -104,3 +104,20 @@ void agregarItemsDelPago(ValoresFila& valores, const LectorRespuestas& respuesta
     valores.emplace_back(QStringLiteral("FECHA_HASTA"),
                          RetornaFechaVenceCS(respuestas.valorNodoChild(QStringLiteral("fechaHasta"))));
 }
+
+void agregarReciboDelPago(ValoresFila& valores, const LectorRespuestas& respuestas, bool electricidad,
+                          const QString& llave) {
+    const auto item = [&](const char* n) { return respuestas.valorNodoChild(QLatin1StringView(n)); };
+    if (electricidad) {
+        valores.emplace_back(QStringLiteral("PERIODO"), RetornaFechaPeriodoCS(item("periodo")));
+        valores.emplace_back(QStringLiteral("FECHA_VENCIMIENTO"),
+                             RetornaFechaVenceCS(item("fechaVencimiento")));
+    } else {
+        valores.emplace_back(QStringLiteral("NUMERO"), llave);
+        valores.emplace_back(QStringLiteral("PERIODO"), item("periodo"));
+        valores.emplace_back(QStringLiteral("FECHA_VENCIMIENTO"), item("fechavencimiento"));
+        // The month the bill is for, as the period item gives it.
+        valores.emplace_back(QStringLiteral("MES_COBRO"), item("periodo"));
+    }
+    agregarItemsDelPago(valores, respuestas, electricidad);
+}

@@ -36,3 +36,9 @@ class LectorRespuestas;
 // telephone bill or the readings of an electricity bill, ...), read from the
 // answer now in `respuestas`. Appended to `valores`.
 void agregarItemsDelPago(ValoresFila& valores, const LectorRespuestas& respuestas, bool electricidad);
+
+// The bill's columns of a "Pago" row from the payment's answer now in
+// `respuestas` (its period, due date, month and number, then the items above).
+// `llave`: the key the network answered with.
+void agregarReciboDelPago(ValoresFila& valores, const LectorRespuestas& respuestas, bool electricidad,
+                          const QString& llave);

@@ -31,16 +31,25 @@ void ListaRecibos::deLaConsulta(TRDatos& datos, bool telefonia, const QString& t
 }
 
 void ListaRecibos::pagosDeHoy(TRDatos& datos, const QString& llave, const QDate& hoy) {
+    // Only payments the network accepted and nobody has reversed yet: a
+    // refused payment or a settled reversal has nothing left to undo.
     cargar(
         datos,
-        QStringLiteral("select * from SERVICIOS_REDIXO sr where sr.LLAVE = :llave and sr.fecha_transaccion = "
-                       ":hoy and sr.tipo_transaccion = 'Pago'"),
+        QStringLiteral(
+            "select * from SERVICIOS_REDIXO sr where sr.LLAVE = :llave and sr.fecha_transaccion = :hoy and "
+            "sr.tipo_transaccion = 'Pago' and sr.COD_ERROR = '00' and not exists (select 1 from "
+            "SERVICIOS_REDIXO rv where rv.TIPO_TRANSACCION = 'Reversion' and rv.COD_ERROR in ('0', '00') and "
+            "rv.COD_SERVICIO = sr.COD_SERVICIO and rv.REFERENCIA = sr.REFERENCIA) order by "
+            "sr.consecutivo_transaccion desc"),
         {{"llave", llave}, {"hoy", hoy}});
 }
 
 void ListaRecibos::ultimoPago(TRDatos& datos, const QString& llave) {
+    // A payment whose outcome is still unknown comes first: it is what the
+    // key's re-query must settle.
     cargar(datos,
            QStringLiteral("select first 1 * from SERVICIOS_REDIXO sr where sr.LLAVE = :llave and "
-                          "sr.tipo_transaccion ='Pago'order by sr.consecutivo_transaccion desc"),
+                          "sr.tipo_transaccion ='Pago' order by case when sr.COD_ERROR is null then 0 else 1 "
+                          "end, sr.consecutivo_transaccion desc"),
            {{"llave", llave}});
 }

@@ -20,10 +20,11 @@ void vaciar(TRDatos& datos);
 void deLaConsulta(TRDatos& datos, bool telefonia, const QString& tipoTransaccion, const QString& llave,
                   const QString& nombre, const QDate& hoy);
 
-// Today's "Pago" rows of the key, of any service and outcome (what a reversal
-// may choose from).
+// Today's "Pago" rows of the key the network accepted ("00") and that are not
+// reversed yet, newest first (what a reversal may choose from).
 void pagosDeHoy(TRDatos& datos, const QString& llave, const QDate& hoy);
 
-// The key's newest "Pago" row of any day (what a re-query works on).
+// The key's newest "Pago" row of any day (what a re-query works on); a payment
+// whose outcome is unknown before any other.
 void ultimoPago(TRDatos& datos, const QString& llave);
 } // namespace ListaRecibos

@@ -2,13 +2,45 @@
 
 #include "DiarioServicios.h"
 #include "FormatosCobro.h"
+#include "PagosPendientes.h"
 #include "SegundoPasoCobro.h"
+#include "cobro/DineroMovido.h"
 #include "common/Cajero.h"
 #include "common/Errores.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
 #include "print/Impresion.h"
 #include "sesion/Sesion.h"
+
+namespace {
+// DECIMAL(15,2): thirteen whole digits and two decimals, exactly.
+bool cabeEnCaja(Dinero d) {
+    constexpr Dinero kMaximo = Dinero::desdeColones(10'000'000'000'000LL);
+    return d == d.redondeadoACentimos() && d < kMaximo && d > -kMaximo;
+}
+
+// An amount of the answer for a message, as readable as it came.
+QString montoMensaje(const QString& monto) {
+    const std::optional<Dinero> d = Dinero::leer(monto);
+    return d ? QStringLiteral("¢") + d->formatear() : monto;
+}
+
+const QString kComoLiquidar = QStringLiteral(
+    "Haga una \"Reconsulta\" de la llave y presione \"Reconsultar\" sobre el pago con resultado "
+    "desconocido: se verifica con la lista de pagos del día de Red Ixó y, si se aplicó, se registra "
+    "en caja diaria.");
+
+const QString kTituloYaEnviado = QStringLiteral("Pago ya enviado");
+
+QString textoYaPagado(const PagosPendientes::EstadoRecibo& e) {
+    if (e.tipo == PagosPendientes::EstadoRecibo::Pagado)
+        return QStringLiteral("Este recibo ya está pagado (referencia %1); no se enviará de nuevo.")
+            .arg(e.referencia);
+    return QStringLiteral("Este recibo ya se envió a Red Ixó y no se sabe si el pago se aplicó; no se "
+                          "enviará de nuevo.\r\n") +
+           kComoLiquidar;
+}
+} // namespace
 
 ResultadoCobro PagoServicio::ejecutar(const PedidoCobro& pedido) {
     ResultadoCobro r{pedido.estado};
@@ -18,124 +50,164 @@ ResultadoCobro PagoServicio::ejecutar(const PedidoCobro& pedido) {
         return r;
 
     // The network knows this payment by the journal number of the query row.
-    const QString referenciaEnviada = lista.texto(QStringLiteral("CONSECUTIVO_TRANSACCION"));
-    if (r.estado.pagosEnviados.contains(referenciaEnviada)) {
-        cajero_.aviso(
-            Icono::Advertencia, QStringLiteral("Pago ya enviado"),
-            QStringLiteral("Este recibo ya se envió a Red Ixó y el pago pudo haberse aplicado; no se "
-                           "enviará de nuevo.\r\nVerifíquelo con una \"Reconsulta\" de la llave. Si no "
-                           "aparece el pago, haga una \"Consulta\" de la llave: si el recibo ya no está "
-                           "pendiente, el pago se aplicó; si lo está, cóbrelo con el recibo nuevo de "
-                           "esa consulta."));
+    PagosPendientes::Envio envio;
+    envio.referenciaEnviada = lista.texto(QStringLiteral("CONSECUTIVO_TRANSACCION"));
+    envio.servicio = lista.texto(QStringLiteral("COD_SERVICIO"));
+    envio.tipoLlave = lista.texto(QStringLiteral("TIPO_LLAVE"));
+    envio.llave = lista.texto(QStringLiteral("LLAVE"));
+    envio.llavePago = lista.texto(QStringLiteral("LLAVE_PAGO"));
+    envio.monto = lista.texto(QStringLiteral("MONTO"));
+    envio.nombre = lista.texto(QStringLiteral("NOMBRE"));
+    envio.periodo = lista.texto(QStringLiteral("PERIODO"));
+
+    ZNQws_servicios::tipoInfoServicio2 info;
+    info.Servicio = envio.servicio;
+    info.TipoLlave = RetornaTipoLlave(envio.tipoLlave);
+    info.Llave = envio.llave;
+    info.LlavePago = envio.llavePago;
+    info.TotalPago = envio.monto;
+    info.Referencia = envio.referenciaEnviada;
+
+    // The cash entry must take the amount exactly as the network is asked for it.
+    const std::optional<Dinero> monto = Dinero::leer(envio.monto);
+    if (!monto || !cabeEnCaja(*monto)) {
+        cajero_.aviso(Icono::Error, QStringLiteral("Monto no válido"),
+                      QStringLiteral("El monto del recibo (\"%1\") no es un importe que caja diaria pueda "
+                                     "registrar exactamente; el pago no se envía.")
+                          .arg(envio.monto));
+        return r;
+    }
+    if (const auto e = PagosPendientes::estadoDelRecibo(sesion_, envio.servicio, envio.llavePago);
+        e.tipo != PagosPendientes::EstadoRecibo::Libre) {
+        cajero_.aviso(Icono::Advertencia, kTituloYaEnviado, textoYaPagado(e));
         return r;
     }
     if (!sesion_.puedeAsentarCaja(cajero_)) return r;
     if (!sesion_.validarConexion(Sesion::Servicio::Servicios, cajero_)) return r;
 
     const bool electricidad = r.estado.servicioLista == PedidoCobro::Electricidad;
-    ZNQws_servicios::tipoInfoServicio2 info;
-    info.Servicio = lista.texto(QStringLiteral("COD_SERVICIO"));
-    info.TipoLlave = RetornaTipoLlave(lista.texto(QStringLiteral("TIPO_LLAVE")));
-    info.Llave = lista.texto(QStringLiteral("LLAVE"));
-    info.LlavePago = lista.texto(QStringLiteral("LLAVE_PAGO"));
-    info.TotalPago = lista.texto(QStringLiteral("MONTO"));
-    info.Referencia = referenciaEnviada;
     const ZNQws_servicios::tipoInfoSeguridad seguridad = sesion_.credenciales();
-    const QString nombre = lista.texto(QStringLiteral("NOMBRE"));
-    const QString periodoLista = lista.texto(QStringLiteral("PERIODO"));
 
-    // From here the network may take the money: until it answers with a
-    // refusal, the row counts as sent.
-    r.estado.pagosEnviados.insert(referenciaEnviada);
+    // The attempt is on record before anything goes out. Another till may have
+    // written its own at the same moment: whoever sees the other's row after
+    // committing its own backs off, so at most one of them sends.
+    qlonglong fila = 0;
     try {
-        ZNQws_servicios::PagarServicioSalida s;
-        try {
-            s = sesion_.HTTPRIO1_Servicios().PagarServicio(info, seguridad);
-        } catch (const ErrorRed& e) {
-            if (!e.puedeHaberLlegado()) r.estado.pagosEnviados.remove(referenciaEnviada);
-            throw;
+        fila = PagosPendientes::anotarEnvio(sesion_, envio);
+        if (const auto otro =
+                PagosPendientes::estadoDelRecibo(sesion_, envio.servicio, envio.llavePago, fila);
+            otro.tipo != PagosPendientes::EstadoRecibo::Libre) {
+            PagosPendientes::descartarEnvio(sesion_, fila);
+            cajero_.aviso(Icono::Advertencia, kTituloYaEnviado, textoYaPagado(otro));
+            return r;
         }
-        const LectorRespuestas& respuestas = sesion_.respuestas();
-        const auto elemento = [&](const char* n) { return respuestas.valornodo(QLatin1StringView(n)); };
-        const auto item = [&](const char* n) { return respuestas.valorNodoChild(QLatin1StringView(n)); };
+    } catch (const std::exception& e) {
+        avisarFalla(
+            sesion_, cajero_,
+            QStringLiteral("El pago no se envió: no se pudo anotar en el historial de servicios.\r\n") +
+                textoError(e));
+        return r;
+    }
 
-        // A code that is not a number leaves the outcome unknown: still sent.
-        const bool exito = procedimientoExitoso(s.ErrorCodigo);
-        PanelCliente& panel = r.estado.panel;
-        if (exito) {
-            panel.mostrarResultado(nombre, s.Llave, periodoLista, s.Monto, s.ErrorDesc);
-            cajero_.detalle(sesion_.hora() + elemento("ErrorDesc"));
-        } else {
-            panel.ordenagbDatosCliente(s.ErrorDesc, false);
-            r.estado.pagosEnviados.remove(referenciaEnviada);
-        }
-
-        ValoresFila fila{
-            {QStringLiteral("COD_SERVICIO"), s.Servicio},
-            {QStringLiteral("TIPO_LLAVE"), s.TipoLlave},
-            {QStringLiteral("LLAVE"), s.Llave},
-            {QStringLiteral("COD_ERROR"), s.ErrorCodigo},
-            {QStringLiteral("ERROR_DESCRIPCION"), s.ErrorDesc},
-            {QStringLiteral("LLAVE_PAGO"), info.LlavePago},
-            {QStringLiteral("NOMBRE"), nombre},
-            {QStringLiteral("MONEDA"), elemento("Moneda")},
-            {QStringLiteral("MONTO"), s.Monto},
-            {QStringLiteral("REFERENCIA"), electricidad ? elemento("Referencia") : s.Referencia},
-            {QStringLiteral("COMISION"), elemento("Comision")},
-            {QStringLiteral("FECHA_TRANSACCION"), sesion_.reloj().hoy()},
-            {QStringLiteral("TIPO_TRANSACCION"), QStringLiteral("Pago")},
-        };
-        if (electricidad) {
-            fila.emplace_back(QStringLiteral("PERIODO"), RetornaFechaPeriodoCS(item("periodo")));
-            fila.emplace_back(QStringLiteral("FECHA_VENCIMIENTO"),
-                              RetornaFechaVenceCS(item("fechaVencimiento")));
-        } else {
-            fila.emplace_back(QStringLiteral("NUMERO"), s.Llave);
-            fila.emplace_back(QStringLiteral("PERIODO"), item("periodo"));
-            fila.emplace_back(QStringLiteral("FECHA_VENCIMIENTO"), item("fechavencimiento"));
-            // The month the bill is for, as the period item gives it.
-            fila.emplace_back(QStringLiteral("MES_COBRO"), item("periodo"));
-        }
-        agregarItemsDelPago(fila, respuestas, electricidad);
-        try {
-            agregarFilaServicio(datos, fila);
-        } catch (...) {
-            if (!exito) throw;
-            relanzarConContexto(
-                QStringLiteral("El pago se realizó en Red Ixó (referencia %1), pero no se pudo "
-                               "guardar en el historial de servicios ni registrar en caja "
-                               "diaria. No lo cobre de nuevo.\r\n")
-                    .arg(s.Referencia));
-        }
-
-        if (exito) {
+    ZNQws_servicios::PagarServicioSalida s;
+    bool exito = false;
+    try {
+        s = sesion_.HTTPRIO1_Servicios().PagarServicio(info, seguridad);
+        // A code that is not a number leaves the outcome unknown.
+        exito = procedimientoExitoso(s.ErrorCodigo);
+    } catch (const std::exception& e) {
+        const auto* red = dynamic_cast<const ErrorRed*>(&e);
+        if (red && !red->puedeHaberLlegado()) {
             try {
-                sesion_.caja().GuardaServPublicosCajaDiaria(codigoServicio(s.Servicio), s.Referencia,
-                                                            leerMonto(s.Monto), s.Llave);
+                PagosPendientes::descartarEnvio(sesion_, fila);
             } catch (...) {
-                relanzarConContexto(
-                    QStringLiteral("El pago se realizó en Red Ixó (referencia %1) y quedó en el "
-                                   "historial de servicios, pero no se registró en caja diaria.\r\n")
-                        .arg(s.Referencia));
+                // Left on record as unknown: a re-query settles it.
             }
-            try {
-                imprimirComprobante(sesion_, s.Servicio, info.LlavePago, s.Referencia, electricidad, false);
-            } catch (...) {
-                relanzarConContexto(
-                    QStringLiteral("El pago se realizó y quedó registrado en caja diaria, pero el "
-                                   "comprobante no se pudo imprimir; puede reimprimirlo desde el "
-                                   "Historial de Servicios.\r\n"));
-            }
+            avisarFalla(sesion_, cajero_, textoError(e));
+            return r;
         }
-        if (sesion_.terminal().abreCajon) AbreCajon(datos, sesion_.terminal());
+        avisarFalla(sesion_, cajero_, textoError(e));
+        cajero_.aspectoDetalle(Aspecto::Fallo);
+        cajero_.detalle(
+            sesion_.hora() +
+            QStringLiteral("El pago pudo haberse aplicado en Red Ixó: quedó anotado con resultado "
+                           "desconocido; verifíquelo con una Reconsulta de la llave."));
+        cajero_.aviso(
+            Icono::Advertencia, QStringLiteral("Pago sin confirmar"),
+            QStringLiteral("Red Ixó no confirmó el pago del recibo %1 (¢%2), pero pudo haberlo "
+                           "aplicado. Quedó anotado con resultado desconocido.\r\nNo lo envíe de nuevo. ")
+                    .arg(envio.llavePago, monto->formatear()) +
+                kComoLiquidar);
+        return r;
+    }
+
+    const LectorRespuestas& respuestas = sesion_.respuestas();
+    const auto elemento = [&](const char* n) { return respuestas.valornodo(QLatin1StringView(n)); };
+    PanelCliente& panel = r.estado.panel;
+    if (exito) {
+        panel.mostrarResultado(envio.nombre, s.Llave, envio.periodo, s.Monto, s.ErrorDesc);
+        cajero_.detalle(sesion_.hora() + elemento("ErrorDesc"));
+    } else {
+        panel.ordenagbDatosCliente(s.ErrorDesc, false);
+    }
+
+    ValoresFila valores{
+        {QStringLiteral("COD_SERVICIO"), s.Servicio},
+        {QStringLiteral("TIPO_LLAVE"), s.TipoLlave},
+        {QStringLiteral("LLAVE"), s.Llave},
+        {QStringLiteral("COD_ERROR"), s.ErrorCodigo},
+        {QStringLiteral("ERROR_DESCRIPCION"), s.ErrorDesc},
+        {QStringLiteral("LLAVE_PAGO"), info.LlavePago},
+        {QStringLiteral("NOMBRE"), envio.nombre},
+        {QStringLiteral("MONEDA"), elemento("Moneda")},
+        {QStringLiteral("MONTO"), s.Monto},
+        {QStringLiteral("REFERENCIA"), electricidad ? elemento("Referencia") : s.Referencia},
+        {QStringLiteral("COMISION"), elemento("Comision")},
+        {QStringLiteral("FECHA_TRANSACCION"), sesion_.reloj().hoy()},
+        {QStringLiteral("TIPO_TRANSACCION"), QStringLiteral("Pago")},
+    };
+    agregarReciboDelPago(valores, respuestas, electricidad, s.Llave);
+    const auto completar = [&] {
+        for (const QString& cortado : PagosPendientes::completar(sesion_, fila, valores))
+            cajero_.detalle(sesion_.hora() + QStringLiteral("Guardado recortado, completo: ") + cortado);
+    };
+    const Terminal& terminal = sesion_.terminal();
+
+    if (!exito) {
+        // Refused: no money moved. The row says so; the drawer opens as asked.
+        try {
+            completar();
+            if (terminal.abreCajon) AbreCajon(datos, terminal);
+            terminarSegundoPaso(datos, r);
+        } catch (const std::exception& e) {
+            avisarFalla(sesion_, cajero_, textoError(e));
+        }
+        return r;
+    }
+
+    cajero_.aspectoDetalle(Aspecto::Exito);
+    DineroMovido pasos;
+    pasos.operacion = QStringLiteral("El pago del recibo %1 (referencia %2, %3)")
+                          .arg(envio.llavePago, s.Referencia, montoMensaje(s.Monto));
+    pasos.aMano =
+        QStringLiteral("Cobre %1 y regístrelo a mano en caja diaria: pago de servicio %2, llave %3, "
+                       "referencia %4.")
+            .arg(montoMensaje(s.Monto), s.Servicio, s.Llave, s.Referencia);
+    pasos.diario = completar;
+    pasos.caja = [&] {
+        sesion_.caja().GuardaServPublicosCajaDiaria(codigoServicio(s.Servicio), s.Referencia,
+                                                    leerMonto(s.Monto), s.Llave);
+    };
+    pasos.comprobante = [&] {
+        imprimirComprobante(sesion_, s.Servicio, info.LlavePago, s.Referencia, electricidad, false);
+    };
+    pasos.reimpresion = QStringLiteral("Puede reimprimirlo desde el Historial de Servicios.");
+    pasos.abrirCajon = terminal.abreCajon;
+    registrarDineroMovido(sesion_, cajero_, pasos);
+    try {
         terminarSegundoPaso(datos, r);
     } catch (const std::exception& e) {
         avisarFalla(sesion_, cajero_, textoError(e));
-        if (r.estado.pagosEnviados.contains(referenciaEnviada))
-            cajero_.detalle(
-                sesion_.hora() +
-                QStringLiteral("El pago pudo haberse aplicado en Red Ixó: no envíe este recibo de "
-                               "nuevo, verifíquelo con una Reconsulta."));
     }
     return r;
 }

@@ -5,8 +5,9 @@
 // every answer; on success the cash-ledger entry (code 9), the receipt; the
 // drawer when ticked, whatever the network answered.
 //
-// A row whose payment may have reached the network is never sent again (see
-// EstadoCobro::pagosEnviados): the cashier is told to check it instead.
+// A bill the journal shows as paid (and not reversed), or whose payment has
+// an unknown outcome, is never sent again, from any till (PagosPendientes.h):
+// the cashier is told how to settle it instead.
 #include "PedidoCobro.h"
 
 class Cajero;

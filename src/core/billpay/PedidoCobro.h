@@ -5,7 +5,6 @@
 // workflow takes a PedidoCobro and gives back a ResultadoCobro; the page shows
 // the result's state and keeps it for the next step. Texts are as typed: the
 // workflows convert and give every message.
-#include <QSet>
 #include <QString>
 
 // The customer panel ("Datos del Cliente"): four caption/value pairs, or a
@@ -65,11 +64,6 @@ struct EstadoCobro {
     // The service selected when the receipt list was last filled: the second
     // step takes its telephony or electricity variant from it.
     int servicioLista = 0;
-    // The "CnsltPago" rows (by CONSECUTIVO_TRANSACCION, the Referencia of the
-    // payment) whose PagarServicio may have reached the network: the network
-    // may hold the money although no readable answer came back, or it said the
-    // payment was made. Such a row is never sent again.
-    QSet<QString> pagosEnviados;
 };
 
 struct PedidoCobro {

@@ -2,6 +2,8 @@
 
 #include "DiarioServicios.h"
 #include "FormatosCobro.h"
+#include "LiquidacionCobro.h"
+#include "PagosPendientes.h"
 #include "SegundoPasoCobro.h"
 #include "common/Cajero.h"
 #include "data/TRDatos.h"
@@ -11,6 +13,11 @@ ResultadoCobro ReconsultaServicio::ejecutar(const PedidoCobro& pedido) {
     ResultadoCobro r{pedido.estado};
     TRDatos& datos = sesion_.datos();
     const ConjuntoDatos& lista = datos.TFiltraServicios;
+    // A payment whose outcome is unknown has no network reference to ask by:
+    // the day's list of payments settles it.
+    if (PagosPendientes::esDesconocido(lista.texto(QStringLiteral("TIPO_TRANSACCION")),
+                                       lista.valor(QStringLiteral("COD_ERROR"))))
+        return LiquidacionCobro(sesion_, cajero_).ejecutar(pedido);
     if (!reciboParaSegundoPaso(lista, QStringLiteral("Pago"), QStringLiteral("reconsultar"), cajero_))
         return r;
     if (!sesion_.validarConexion(Sesion::Servicio::Servicios, cajero_)) return r;

@@ -3,12 +3,28 @@
 #include "DiarioServicios.h"
 #include "FormatosCobro.h"
 #include "SegundoPasoCobro.h"
+#include "cobro/DineroMovido.h"
 #include "common/Cajero.h"
 #include "common/FormatoRegional.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
 #include "print/Impresion.h"
 #include "sesion/Sesion.h"
+
+namespace {
+// A successful reversal of that payment is already journalled.
+bool yaRevertido(TRDatos& datos, const QString& servicio, const QString& referencia) {
+    Consulta& q = datos.Query_Lee;
+    CierreConsulta cierre(q);
+    q.setSql(QStringLiteral(
+        "select count(*) as N from SERVICIOS_REDIXO where TIPO_TRANSACCION = 'Reversion' "
+        "and COD_ERROR in ('0', '00') and COD_SERVICIO = :servicio and REFERENCIA = :referencia"));
+    q.setParametro(QStringLiteral("servicio"), servicio);
+    q.setParametro(QStringLiteral("referencia"), referencia);
+    q.abrir();
+    return q.entero(QStringLiteral("N")) > 0;
+}
+} // namespace
 
 ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
     ResultadoCobro r{pedido.estado};
@@ -48,51 +64,71 @@ ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
     }
     fila.emplace_back(QStringLiteral("TIPO_TRANSACCION"), QStringLiteral("Reversion"));
 
-    try {
-        const ZNQws_servicios::ReversarServicioSalida s =
-            sesion_.HTTPRIO1_Servicios().ReversarServicio(info, seguridad);
-        const bool exito = procedimientoExitoso(s.ErrorCodigo);
-        PanelCliente& panel = r.estado.panel;
-        if (exito) {
-            panel.mostrarResultado(pago("NOMBRE"), pago("LLAVE"), pago("PERIODO"), pago("MONTO"), s.ErrorDes);
-            cajero_.detalle(sesion_.hora() + sesion_.respuestas().valornodo(QStringLiteral("ErrorDes")));
-        } else {
-            panel.ordenagbDatosCliente(s.ErrorDes, false);
-        }
+    // Checked again right before sending: the list may be minutes old and
+    // another till may have reversed the payment, or its entry changed.
+    const QString referencia = pago("REFERENCIA");
+    if (yaRevertido(datos, pago("COD_SERVICIO"), referencia)) {
+        cajero_.aviso(
+            Icono::Advertencia, QStringLiteral("Pago ya revertido"),
+            QStringLiteral("El pago con referencia %1 ya fue revertido; no se envía otra reversión.")
+                .arg(referencia));
+        return r;
+    }
+    if (!sesion_.caja().ExisteReciboEnCajaDiaria(referencia, cajero_)) return r;
 
-        fila.emplace_back(QStringLiteral("COD_SERVICIO"), s.Servicio);
-        fila.emplace_back(QStringLiteral("COD_ERROR"), s.ErrorCodigo);
-        fila.emplace_back(QStringLiteral("ERROR_DESCRIPCION"), s.ErrorDes);
+    ZNQws_servicios::ReversarServicioSalida s;
+    bool exito = false;
+    try {
+        s = sesion_.HTTPRIO1_Servicios().ReversarServicio(info, seguridad);
+        exito = procedimientoExitoso(s.ErrorCodigo);
+    } catch (const std::exception& e) {
+        avisarFalla(sesion_, cajero_, textoError(e));
+        return r;
+    }
+    PanelCliente& panel = r.estado.panel;
+    if (exito) {
+        panel.mostrarResultado(pago("NOMBRE"), pago("LLAVE"), pago("PERIODO"), pago("MONTO"), s.ErrorDes);
+        cajero_.detalle(sesion_.hora() + sesion_.respuestas().valornodo(QStringLiteral("ErrorDes")));
+    } else {
+        panel.ordenagbDatosCliente(s.ErrorDes, false);
+    }
+    fila.emplace_back(QStringLiteral("COD_SERVICIO"), s.Servicio);
+    fila.emplace_back(QStringLiteral("COD_ERROR"), s.ErrorCodigo);
+    fila.emplace_back(QStringLiteral("ERROR_DESCRIPCION"), s.ErrorDes);
+    const Terminal& terminal = sesion_.terminal();
+    const QString llavePago = pago("LLAVE_PAGO");
+    const QString llave = pago("LLAVE");
+    const QString monto = pago("MONTO");
+
+    if (!exito) {
         try {
             agregarFilaServicio(datos, fila);
-        } catch (...) {
-            if (!exito) throw;
-            relanzarConContexto(
-                QStringLiteral("La reversión se realizó en Red Ixó, pero no se pudo guardar en "
-                               "el historial de servicios ni anular en caja diaria.\r\n"));
+            if (terminal.abreCajon) AbreCajon(datos, terminal);
+            terminarSegundoPaso(datos, r);
+        } catch (const std::exception& e) {
+            avisarFalla(sesion_, cajero_, textoError(e));
         }
+        return r;
+    }
 
-        if (exito) {
-            try {
-                // The payment's entry carries the payment's key in its concept.
-                sesion_.caja().ModificaRegistroEnCajaDiaria(codigoServicio(s.Servicio), pago("REFERENCIA"),
-                                                            pago("LLAVE"));
-            } catch (...) {
-                relanzarConContexto(
-                    QStringLiteral("La reversión se realizó en Red Ixó y quedó en el historial de "
-                                   "servicios, pero el movimiento de caja diaria no se anuló.\r\n"));
-            }
-            try {
-                imprimirComprobante(sesion_, s.Servicio, pago("LLAVE_PAGO"), pago("REFERENCIA"), electricidad,
-                                    true);
-            } catch (...) {
-                relanzarConContexto(
-                    QStringLiteral("La reversión se realizó y quedó anulada en caja diaria, pero "
-                                   "el comprobante no se pudo imprimir; puede reimprimirlo desde "
-                                   "el Historial de Servicios.\r\n"));
-            }
-        }
-        if (sesion_.terminal().abreCajon) AbreCajon(datos, sesion_.terminal());
+    cajero_.aspectoDetalle(Aspecto::Exito);
+    DineroMovido pasos;
+    pasos.operacion = QStringLiteral("La reversión del pago con referencia %1 (¢%2)").arg(referencia, monto);
+    pasos.aMano = QStringLiteral("Devuelva ¢%1 y anule a mano en caja diaria el movimiento del pago con "
+                                 "referencia %2 (llave %3).")
+                      .arg(monto, referencia, llave);
+    pasos.diario = [&] { agregarFilaServicio(datos, fila); };
+    // The payment's entry carries the payment's key in its concept.
+    pasos.caja = [&] {
+        sesion_.caja().ModificaRegistroEnCajaDiaria(codigoServicio(s.Servicio), referencia, llave);
+    };
+    pasos.comprobante = [&] {
+        imprimirComprobante(sesion_, s.Servicio, llavePago, referencia, electricidad, true);
+    };
+    pasos.reimpresion = QStringLiteral("Puede reimprimirlo desde el Historial de Servicios.");
+    pasos.abrirCajon = terminal.abreCajon;
+    registrarDineroMovido(sesion_, cajero_, pasos);
+    try {
         terminarSegundoPaso(datos, r);
     } catch (const std::exception& e) {
         avisarFalla(sesion_, cajero_, textoError(e));

@@ -1,6 +1,7 @@
 #include "SeleccionRecibo.h"
 
 #include "FormatosCobro.h"
+#include "PagosPendientes.h"
 #include "data/TRDatos.h"
 #include "sesion/Sesion.h"
 
@@ -17,6 +18,14 @@ ResultadoCobro SeleccionRecibo::ejecutar(const PedidoCobro& pedido) {
         panel.monto = monto;
 
         BotonCobro& boton = r.estado.boton;
+        // A payment whose outcome is unknown is settled by "Reconsultar"
+        // (never reversed: nothing says it was made).
+        if (PagosPendientes::esDesconocido(lista.texto(QStringLiteral("TIPO_TRANSACCION")),
+                                           lista.valor(QStringLiteral("COD_ERROR")))) {
+            boton.texto = BotonCobro::kReconsultar;
+            boton.habilitado = !r.estado.modoReversion;
+            return r;
+        }
         // Exactly "00": a "0" the query counted as a success still enables nothing.
         if (lista.texto(QStringLiteral("COD_ERROR")) != QLatin1String("00")) {
             boton.habilitado = false;

@@ -34,8 +34,15 @@ QString conceptoPago(int codServicio, const QString& llave, const QString& refer
 }
 
 // Makes this payment's entry TCaja_Diaria's current row; false when there is
-// no entry that is provably this payment's.
+// no entry that is provably this payment's. The entry is found by COMPROBANTE
+// and proved by the reference its concept ends with: "123" and
+// "000000000123" share a COMPROBANTE, and a reference longer than the column
+// shares its last twelve characters with others. An entry without a reference
+// in its concept (a service the module writes no concept for) is taken on its
+// COMPROBANTE alone when the reference fits the column. An empty reference
+// proves nothing.
 bool buscarPago(TRDatos& datos, const QString& referencia) {
+    if (referencia.trimmed().isEmpty()) return false;
     ConjuntoDatos& caja = datos.TCaja_Diaria;
     caja.cerrar();
     caja.setSelect(
@@ -43,10 +50,11 @@ bool buscarPago(TRDatos& datos, const QString& referencia) {
     caja.setParametro(QStringLiteral("comp"), ComprobanteCaja(referencia));
     caja.abrir();
     const QString completa = ReferenciaCaja(referencia);
-    // Up to twelve characters, COMPROBANTE holds the whole reference.
-    if (completa.size() <= kLargoComprobante) return !caja.fin();
-    for (; !caja.fin(); caja.siguiente())
-        if (referenciaDelConcepto(caja.texto(QStringLiteral("CONCEPTO"))) == completa) return true;
+    for (; !caja.fin(); caja.siguiente()) {
+        const QString enConcepto = referenciaDelConcepto(caja.texto(QStringLiteral("CONCEPTO")));
+        if (enConcepto == completa) return true;
+        if (enConcepto.isEmpty() && completa.size() <= kLargoComprobante) return true;
+    }
     return false;
 }
 } // namespace
@@ -127,6 +135,10 @@ bool CajaDiaria::ExisteReciboEnCajaDiaria(const QString& referencia, Cajero& caj
         return false;
     }
     return true;
+}
+
+bool CajaDiaria::tienePago(const QString& referencia) {
+    return buscarPago(datos_, referencia);
 }
 
 void CajaDiaria::ModificaRegistroEnCajaDiaria(int codServicio, const QString& referencia,

@@ -32,6 +32,8 @@ public:
     // carry the whole reference at the end of its concept, or it is another
     // payment's. Not found: the cashier is told and the answer is false.
     bool ExisteReciboEnCajaDiaria(const QString& referencia, Cajero& cajero);
+    // The same search, silent: a payment entry provably this reference's exists.
+    bool tienePago(const QString& referencia);
     // Zeroes the payment's own entry, found as above; ErrorBaseDatos, with
     // nothing changed, when there is none.
     void ModificaRegistroEnCajaDiaria(int codServicio, const QString& referencia, const QString& llave);

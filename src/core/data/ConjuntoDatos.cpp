@@ -246,6 +246,7 @@ void ConjuntoDatos::agregar() {
     // server when posted.
     buffer_.assign(metaTabla_.size(), QVariant());
     asignada_.assign(metaTabla_.size(), false);
+    cortados_.clear();
     claveOriginal_.clear();
     estado_ = Estado::Agregando;
 }
@@ -257,6 +258,7 @@ void ConjuntoDatos::editar() {
     leerMetadatosTabla();
     buffer_.assign(metaTabla_.size(), QVariant());
     asignada_.assign(metaTabla_.size(), false);
+    cortados_.clear();
     const Fila& fila = filas_[size_t(actual_)];
     for (qsizetype i = 0; i < tabla_.columnas.size(); ++i) {
         const qsizetype j = columnasServidor_.indexOf(tabla_.columnas[i]);
@@ -278,8 +280,12 @@ void ConjuntoDatos::asignar(const QString& columna, const QVariant& valor) {
         throw ErrorBaseDatos(QStringLiteral("%1 no está en modo de edición").arg(nombre_));
     const qsizetype i = tabla_.columnas.indexOf(columna.toUpper());
     if (i < 0) throw ErrorBaseDatos(QStringLiteral("%1: la columna %2 no existe").arg(nombre_, columna));
-    buffer_[size_t(i)] = normalizar(metaTabla_[size_t(i)], valor);
+    const ColumnaTabla& c = metaTabla_[size_t(i)];
+    buffer_[size_t(i)] = normalizar(c, valor);
     asignada_[size_t(i)] = true;
+    if ((c.tipo == TipoColumna::Texto || c.tipo == TipoColumna::TextoFijo) && c.longitud > 0 &&
+        valor.userType() == QMetaType::QString && valor.toString().size() > c.longitud)
+        cortados_ << c.nombre + QStringLiteral(": ") + valor.toString();
 }
 
 void ConjuntoDatos::cancelar() {

@@ -98,6 +98,9 @@ public:
     void agregar();
     void editar();
     void asignar(const QString& columna, const QVariant& valor);
+    // The texts of the row being written that did not fit their column and
+    // were cut, each as "COLUMNA: whole text"; emptied by agregar() and editar().
+    const QStringList& textosCortados() const { return cortados_; }
     void publicar();
     void cancelar();
     // Called after each successful post (TServicios re-runs its select there).
@@ -135,6 +138,7 @@ private:
     std::vector<bool> asignada_;
     QVariantHash claveOriginal_;
     std::vector<ColumnaTabla> metaTabla_;
+    QStringList cortados_;
     QStringList calculadas_;
     std::function<void(const ConjuntoDatos&, Fila&)> calcular_;
     std::function<void(ConjuntoDatos&)> despues_;

@@ -1,6 +1,8 @@
 #include "VentaRecarga.h"
 
 #include "AsientoRecarga.h"
+#include "LiquidacionRecarga.h"
+#include "cobro/DineroMovido.h"
 #include "common/Cajero.h"
 #include "common/Errores.h"
 #include "common/FormatoRegional.h"
@@ -22,10 +24,23 @@ constexpr qlonglong kEstadoSinVerificar = 99;
 const QString kTituloMonto = QStringLiteral("Error en el Monto de la Recarga");
 const QString kTituloTelefono = QStringLiteral("Error en el número de telefono.");
 
-// The amount box as a whole number of colones; nothing when it is not one.
+// The amount box as a whole number of colones ("+1000" and "01000" read as
+// 1000); nothing when it is not one.
 std::optional<qlonglong> montoEntero(const QString& importe) {
     bool ok = false;
     const qlonglong n = importe.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+QString colones(qlonglong monto) {
+    return QStringLiteral("¢") + Dinero::desdeColones(monto).formatear();
+}
+
+// A state as the network wrote it; nothing when the text is not a number.
+std::optional<qlonglong> estadoLeido(const QString& texto) {
+    bool ok = false;
+    const qlonglong n = (texto.isEmpty() ? QStringLiteral("0") : texto).trimmed().toLongLong(&ok);
     if (!ok) return std::nullopt;
     return n;
 }
@@ -60,14 +75,14 @@ void VentaRecarga::LimpiomeDetalle() {
     cajero_.aspectoDetalle(Aspecto::Neutro);
 }
 
-bool VentaRecarga::Validardatos(const PedidoRecarga& p) {
+std::optional<RecargaValida> VentaRecarga::validar(const PedidoRecarga& p) {
     if (p.operacion == PedidoRecarga::Reconsulta) {
-        if (!p.documento.isEmpty()) return true;
+        if (!p.documento.isEmpty()) return RecargaValida{};
         cajero_.aviso(Icono::Advertencia, QStringLiteral("Atención"),
                       QStringLiteral("Debe ingresar un comprobante."));
-        return false;
+        return std::nullopt;
     }
-    if (p.operacion != PedidoRecarga::Recarga) return true;
+    if (p.operacion != PedidoRecarga::Recarga) return RecargaValida{};
 
     const auto monto = montoEntero(p.importe);
     if (!monto) {
@@ -78,35 +93,36 @@ bool VentaRecarga::Validardatos(const PedidoRecarga& p) {
                 : QStringLiteral("\"%1\" no es un monto válido: escriba los colones como un número "
                                  "entero, sin decimales.")
                       .arg(p.importe));
-        return false;
+        return std::nullopt;
     }
     if (*monto < kMontoMinimo || *monto > kMontoMaximo) {
         cajero_.aviso(Icono::Advertencia, kTituloMonto,
                       QStringLiteral("El monto a recargar debe ser entre ¢100 y ¢25000 colones."));
-        return false;
+        return std::nullopt;
     }
     if (p.telefono.isEmpty()) {
         cajero_.aviso(Icono::Advertencia, kTituloTelefono,
                       QStringLiteral("Faltan datos para realizar la operación."));
-        return false;
+        return std::nullopt;
     }
     // The journal keeps the number as an integer: anything else could not be
     // recorded once the network had taken the money.
     const QString telefono = p.telefono.trimmed();
     bool cabe = false;
-    telefono.toInt(&cabe);
-    if (!soloDigitos(telefono) || !cabe) {
+    const int numero = telefono.toInt(&cabe);
+    if (!soloDigitos(telefono) || !cabe || numero == 0) {
         cajero_.aviso(
             Icono::Advertencia, kTituloTelefono,
             QStringLiteral("El número de teléfono \"%1\" solo puede llevar dígitos.").arg(p.telefono));
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return RecargaValida{*monto, QString::number(numero)};
 }
 
 void VentaRecarga::RecargaFallida(ResultadoRecarga& r) {
     r.desenlace = ResultadoRecarga::Desenlace::Fallida;
     cajero_.aspectoDetalle(Aspecto::Fallo);
+    mostrar(r);
     cajero_.aviso(Icono::Advertencia, QStringLiteral("Recarga Fallida"),
                   QStringLiteral("Ocurrió un error a la hora de realizar la recarga!\r\n"
                                  "Revise las recargas anteriores para más detalles."));
@@ -130,15 +146,31 @@ ResultadoRecarga VentaRecarga::ejecutar(const PedidoRecarga& p) {
     const FormatoRegional& formato = FormatoRegional::actual();
 
     LimpiomeDetalle();
-    if (!Validardatos(p)) return r;
-    // A top-up whose cash entry could not be written must not reach the network.
-    if (esRecarga && !sesion_.puedeAsentarCaja(cajero_)) return r;
+    const std::optional<RecargaValida> valida = validar(p);
+    if (!valida) return r;
+    const RecargaValida& v = *valida;
+    if (esRecarga) {
+        // A top-up whose cash entry could not be written must not reach the network.
+        if (!sesion_.puedeAsentarCaja(cajero_)) return r;
+        // Nor one to a phone whose last top-up may have been applied: the same
+        // sale would go out twice.
+        if (const auto abierta = LiquidacionRecarga(sesion_).pendienteDelTelefono(v.telefono.toLongLong())) {
+            cajero_.aviso(Icono::Advertencia, QStringLiteral("Recarga Sin Verificar"),
+                          QStringLiteral("La recarga anterior al teléfono %1 (comprobante %2) quedó sin "
+                                         "verificar y pudo haberse aplicado.\r\nNo se envía otra: primero "
+                                         "haga una \"Reconsulta\" con el comprobante %2.")
+                              .arg(v.telefono)
+                              .arg(*abierta));
+            return r;
+        }
+    }
 
     // Drawn before the network is contacted: a top-up that stops later still
     // uses up its number.
     comprobante_ = esRecarga ? siguienteComprobante() : 0;
 
     r.vaciarResultados = true;
+    mostrar(r);
     LimpiomeDetalle();
     cajero_.detalle(sesion_.hora() + QStringLiteral("Verificando conexión"));
     if (!sesion_.validarConexion(Sesion::Servicio::Recargas, cajero_)) {
@@ -150,12 +182,12 @@ ResultadoRecarga VentaRecarga::ejecutar(const PedidoRecarga& p) {
     ZNQws_recargas::tipoTransaccion t;
     t.Operacion = nombreOperacion(op);
     t.Servicio = QString::number(codigoServicio(p.servicio));
-    t.Telefono = p.telefono;
+    t.Telefono = esRecarga ? v.telefono : p.telefono;
     t.Vendedor = terminal.UsuarioLogueado;
     t.Documento = esRecarga                         ? QString::number(comprobante_)
                   : op == PedidoRecarga::Reconsulta ? p.documento
                                                     : QStringLiteral("0");
-    t.Monto = esRecarga ? p.importe : QStringLiteral("0");
+    t.Monto = esRecarga ? QString::number(v.monto) : QStringLiteral("0");
     t.Fecha = formato.fecha(sesion_.reloj().hoy());
 
     ZNQws_recargas::ProcesoGeneralSalida s;
@@ -163,7 +195,7 @@ ResultadoRecarga VentaRecarga::ejecutar(const PedidoRecarga& p) {
         s = sesion_.HTTPRIO1_Recargas().ProcesoGeneral(sesion_.credenciales(), t);
     } catch (const ErrorRed& e) {
         if (esRecarga && e.puedeHaberLlegado())
-            sinVerificar(p, r, e.texto());
+            sinVerificar(p, v, r, e.texto());
         else
             sinRespuesta(r);
         return r;
@@ -188,31 +220,56 @@ ResultadoRecarga VentaRecarga::ejecutar(const PedidoRecarga& p) {
     }
 
     AsientoRecarga asiento;
-    QString error;
+    QString errorConversion;
     try {
         asiento = AsientoRecarga::desdeRespuesta(s, terminal.UsuarioLogueado, fechaAsiento, formato);
     } catch (const ErrorConversion& e) {
-        error = e.texto();
-    }
-    if (error.isEmpty()) registrar(asiento, &error);
-    if (!error.isEmpty()) {
-        // The answer came back but cannot be kept: for a top-up the money may
-        // have moved all the same.
-        if (esRecarga)
-            sinVerificar(p, r, error);
-        else
-            noRegistrada(r, error);
-        return r;
+        errorConversion = e.texto();
     }
 
     if (!esRecarga) {
-        r.desenlace = ResultadoRecarga::Desenlace::Consultada;
+        QString error = errorConversion;
+        if (error.isEmpty()) registrar(asiento, &error);
+        if (!error.isEmpty())
+            noRegistrada(r, error);
+        else
+            r.desenlace = ResultadoRecarga::Desenlace::Consultada;
+        // What the network now says of an earlier top-up settles it, whether
+        // or not this answer itself could be journalled.
+        if (op == PedidoRecarga::Reconsulta) reconsultada(p, s.RecargaEstado, s.ErrorCodigo);
         return r;
     }
-    if (asiento.RECARGA_ESTADO == kEstadoExitosa)
-        exitosa(p, r);
-    else
-        RecargaFallida(r);
+
+    const std::optional<qlonglong> estado = estadoLeido(s.RecargaEstado);
+    if (!errorConversion.isEmpty()) {
+        // An answer whose state cannot be read, or that does not carry one,
+        // leaves the top-up unknown.
+        if (!estado || s.RecargaEstado.trimmed().isEmpty() || *estado == kEstadoSinVerificar) {
+            sinVerificar(p, v, r, errorConversion);
+            return r;
+        }
+        // The state is clear: the row keeps what was sent, with that state,
+        // and says which output could not be read.
+        cajero_.detalle(sesion_.hora() + QStringLiteral("Respuesta incompleta: ") + errorConversion);
+        asiento = asientoDeLoEnviado(p, v);
+        asiento.RECARGA_ESTADO = *estado;
+        asiento.RECARGA_DETALLE = s.RecargaDetalle;
+        asiento.ERROR_DESCRIPCION = errorConversion.left(255);
+    }
+
+    if (*estado == kEstadoExitosa) {
+        exitosa(p, v, r, [&] { asiento.registrar(sesion_.datos().TTransacciones); });
+        return r;
+    }
+    QString error;
+    if (!registrar(asiento, &error)) {
+        if (*estado == kEstadoSinVerificar) {
+            sinVerificar(p, v, r, error);
+            return r;
+        }
+        cajero_.detalle(sesion_.hora() + QStringLiteral("No se pudo guardar en el historial: ") + error);
+    }
+    RecargaFallida(r);
     return r;
 }
 
@@ -233,28 +290,32 @@ void VentaRecarga::sinRespuesta(ResultadoRecarga& r) {
                     QStringLiteral("Error de conexión, no se puede continuar con la operación"));
 }
 
-void VentaRecarga::sinVerificar(const PedidoRecarga& p, ResultadoRecarga& r, const QString& motivo) {
-    const qlonglong monto = montoEntero(p.importe).value_or(0);
-    const QDate hoy = sesion_.reloj().hoy();
+AsientoRecarga VentaRecarga::asientoDeLoEnviado(const PedidoRecarga& p, const RecargaValida& v) const {
     const QString usuario = sesion_.terminal().UsuarioLogueado;
-
     AsientoRecarga a;
     a.TIPO_TRANSACCION = QStringLiteral("Recarga");
     a.COD_SERVICIO = codigoServicio(p.servicio);
-    a.TELEFONO = p.telefono.trimmed().toLongLong();
-    a.MONTO = Dinero::desdeColones(monto);
+    a.TELEFONO = v.telefono.toLongLong();
+    a.MONTO = Dinero::desdeColones(v.monto);
     a.COD_VENDEDOR = usuario;
     a.COMPROBANTE = comprobante_;
-    a.FECHA = QDateTime(hoy, QTime(0, 0));
-    a.ERROR_DESCRIPCION = motivo;
+    // The moment of the attempt.
+    a.FECHA = sesion_.reloj().ahora();
+    a.USUARIO_LOGUEADO = usuario;
+    return a;
+}
+
+void VentaRecarga::sinVerificar(const PedidoRecarga& p, const RecargaValida& v, ResultadoRecarga& r,
+                                const QString& motivo) {
+    AsientoRecarga a = asientoDeLoEnviado(p, v);
+    a.ERROR_DESCRIPCION = motivo.left(255);
     a.RECARGA_ESTADO = kEstadoSinVerificar;
     a.RECARGA_DETALLE = QStringLiteral("Sin verificar: reconsulte el comprobante antes de volver a vender");
-    a.USUARIO_LOGUEADO = usuario;
     QString error;
     const bool guardada = registrar(a, &error);
 
     r.desenlace = ResultadoRecarga::Desenlace::SinVerificar;
-    r.fecha = FormatoRegional::actual().fecha(hoy);
+    r.fecha = FormatoRegional::actual().fecha(sesion_.reloj().hoy());
     r.comprobante = QString::number(comprobante_);
     r.estado = QStringLiteral("Sin Verificar");
     cajero_.aspectoDetalle(Aspecto::Fallo);
@@ -263,13 +324,12 @@ void VentaRecarga::sinVerificar(const PedidoRecarga& p, ResultadoRecarga& r, con
                     QStringLiteral("Recarga sin verificar, comprobante %1: reconsúltela antes "
                                    "de volver a vender")
                         .arg(comprobante_));
-    QString texto =
-        QStringLiteral("La red no confirmó la recarga del comprobante %1 (teléfono %2, ¢%3), pero "
-                       "pudo haberla aplicado.\r\nNo la venda de nuevo: antes haga una "
-                       "\"Reconsulta\" con el comprobante %1.")
-            .arg(comprobante_)
-            .arg(p.telefono)
-            .arg(monto);
+    mostrar(r);
+    QString texto = QStringLiteral("La red no confirmó la recarga del comprobante %1 (teléfono %2, %3), pero "
+                                   "pudo haberla aplicado.\r\nNo la venda de nuevo: antes haga una "
+                                   "\"Reconsulta\" con el comprobante %1.")
+                        .arg(comprobante_)
+                        .arg(v.telefono, colones(v.monto));
     if (!guardada)
         texto += QStringLiteral("\r\nTampoco se pudo guardar en el historial (%1): anote el comprobante %2.")
                      .arg(error)
@@ -284,52 +344,146 @@ void VentaRecarga::noRegistrada(ResultadoRecarga& r, const QString& motivo) {
                   QStringLiteral("La respuesta de la red no se pudo guardar en el historial.\r\n") + motivo);
 }
 
-void VentaRecarga::exitosa(const PedidoRecarga& p, ResultadoRecarga& r) {
-    r.desenlace = ResultadoRecarga::Desenlace::Exitosa;
-    TRDatos& datos = sesion_.datos();
+void VentaRecarga::imprimirTicket(int operador, qlonglong monto, const QString& telefono,
+                                  qlonglong comprobante) {
     const Terminal& terminal = sesion_.terminal();
-    const qlonglong monto = montoEntero(p.importe).value_or(0);
+    const DatosTicketRecarga ticket{operador,    QString::number(monto),   telefono,
+                                    comprobante, terminal.UsuarioLogueado, sesion_.reloj().ahora()};
+    if (terminal.EmiteTicket)
+        EmitirTicket(terminal.PuertoTicket, ticket, LeerAjustesTicket(sesion_.datos().TConfig));
+    else
+        sesion_.EmitirFacturaGrafica(ticket);
+}
+
+void VentaRecarga::exitosa(const PedidoRecarga& p, const RecargaValida& v, ResultadoRecarga& r,
+                           const std::function<void()>& diario) {
+    r.desenlace = ResultadoRecarga::Desenlace::Exitosa;
+    const Terminal& terminal = sesion_.terminal();
     cajero_.aspectoDetalle(Aspecto::Exito);
-    try {
-        sesion_.caja().GuardarMovimientoCajaDiaria(monto, p.telefono, comprobante_);
-    } catch (const ErrorRedIxo& e) {
-        // The top-up is applied and journalled; the cashier must know the
-        // drawer count will be short of it.
-        cajero_.aviso(
-            Icono::Error, QStringLiteral("Caja Diaria"),
-            QStringLiteral("La recarga del comprobante %1 se aplicó, pero no se pudo registrar en caja "
-                           "diaria:\r\n%2\r\nRegistre a mano el ingreso de ¢%3.")
-                .arg(comprobante_)
-                .arg(e.texto())
-                .arg(monto));
+    mostrar(r);
+
+    bool impreso = false;
+    DineroMovido pasos;
+    pasos.operacion = QStringLiteral("La recarga del comprobante %1 (teléfono %2, %3)")
+                          .arg(comprobante_)
+                          .arg(v.telefono, colones(v.monto));
+    pasos.aMano = QStringLiteral("Cobre %1 y regístrelo a mano en caja diaria: recarga, comprobante %2, "
+                                 "teléfono %3.")
+                      .arg(colones(v.monto))
+                      .arg(comprobante_)
+                      .arg(v.telefono);
+    pasos.diario = diario;
+    pasos.caja = [&] { sesion_.caja().GuardarMovimientoCajaDiaria(v.monto, v.telefono, comprobante_); };
+    pasos.comprobante = [&] {
+        if (!cajero_.pregunta(QStringLiteral("Atención"), QStringLiteral("¿Desea imprimir el comprobante?")))
+            return;
+        imprimirTicket(p.servicio, v.monto, v.telefono, comprobante_);
+        impreso = terminal.EmiteTicket;
+    };
+    pasos.reimpresion = QStringLiteral("Puede reimprimirlo desde \"Recargas Realizadas\".");
+    pasos.abrirCajon = terminal.abreCajon;
+    registrarDineroMovido(sesion_, cajero_, pasos);
+    // A printed ticket read the form; the form is reset only after it.
+    if (impreso) r.reiniciarFormulario = true;
+}
+
+void VentaRecarga::reconsultada(const PedidoRecarga& p, const QString& textoEstado,
+                                const QString& errorCodigo) {
+    bool ok = false;
+    const qlonglong comprobante = p.documento.trimmed().toLongLong(&ok);
+    if (!ok || comprobante <= 0) return;
+    const std::optional<qlonglong> estado = estadoLeido(textoEstado);
+    const std::optional<qlonglong> codigo = estadoLeido(errorCodigo);
+    if (!estado || *estado == kEstadoSinVerificar) return;
+    // Applied; refused; or not known to the network at all (no state, an
+    // error code). Anything else tells nothing yet.
+    const bool aplicada = *estado == kEstadoExitosa;
+    const bool noAplicada = *estado == 5 || (*estado == 0 && codigo && *codigo != 0);
+    if (!aplicada && !noAplicada) return;
+
+    LiquidacionRecarga liquidacion(sesion_);
+    if (noAplicada) {
+        LiquidacionRecarga::Desenlace d;
+        try {
+            d = liquidacion.noAplicada(comprobante);
+        } catch (const ErrorRedIxo& e) {
+            cajero_.aviso(
+                Icono::Error, QStringLiteral("Reconsulta"),
+                QStringLiteral("La red dice que la recarga del comprobante %1 no se aplicó, pero no "
+                               "se pudo anotar en el historial:\r\n%2")
+                    .arg(comprobante)
+                    .arg(e.texto()));
+            return;
+        }
+        if (d == LiquidacionRecarga::Desenlace::OtraCaja) {
+            cajero_.aviso(Icono::Advertencia, QStringLiteral("Reconsulta"),
+                          QStringLiteral("Otra caja está registrando la recarga del comprobante %1 en este "
+                                         "momento. Vuelva a reconsultarla en unos segundos.")
+                              .arg(comprobante));
+            return;
+        }
+        if (d != LiquidacionRecarga::Desenlace::Liquidada) return;
+        cajero_.aspectoDetalle(Aspecto::Fallo);
+        cajero_.detalle(
+            sesion_.hora() +
+            QStringLiteral("La recarga del comprobante %1 no se aplicó; no se cobra.").arg(comprobante));
+        cajero_.aviso(Icono::Advertencia, QStringLiteral("Recarga no aplicada"),
+                      QStringLiteral("La red confirma que la recarga sin verificar del comprobante %1 no se "
+                                     "aplicó.\r\nNo la cobre; puede venderla de nuevo.")
+                          .arg(comprobante));
+        return;
     }
 
-    if (cajero_.pregunta(QStringLiteral("Atención"), QStringLiteral("¿Desea imprimir el comprobante?"))) {
-        const DatosTicketRecarga ticket{p.servicio,
-                                        p.importe,
-                                        p.telefono,
-                                        comprobante_,
-                                        terminal.UsuarioLogueado,
-                                        sesion_.reloj().ahora()};
-        if (terminal.EmiteTicket) {
-            // A printer that fails ends the reaction here: no drawer, and the
-            // form stays as it is.
-            try {
-                EmitirTicket(terminal.PuertoTicket, ticket, LeerAjustesTicket(datos.TConfig));
-            } catch (const ErrorPuerto& e) {
-                cajero_.aviso(Icono::Error, QStringLiteral("Error de impresión"), e.texto());
+    LiquidacionRecarga::Pendiente pendiente;
+    LiquidacionRecarga::Desenlace d = LiquidacionRecarga::Desenlace::SinPendiente;
+    QString errorCaja;
+    try {
+        d = liquidacion.aplicada(comprobante, &pendiente);
+    } catch (const ErrorRedIxo& e) {
+        errorCaja = e.texto();
+    }
+    if (d == LiquidacionRecarga::Desenlace::OtraCaja) {
+        cajero_.aviso(Icono::Advertencia, QStringLiteral("Reconsulta"),
+                      QStringLiteral("Otra caja está registrando la recarga del comprobante %1 en este "
+                                     "momento. Vuelva a reconsultarla en unos segundos.")
+                          .arg(comprobante));
+        return;
+    }
+    if (d == LiquidacionRecarga::Desenlace::YaAsentada) {
+        cajero_.detalle(sesion_.hora() +
+                        QStringLiteral("La recarga del comprobante %1 se aplicó y ya estaba en caja diaria.")
+                            .arg(comprobante));
+        return;
+    }
+    if (d == LiquidacionRecarga::Desenlace::SinPendiente && errorCaja.isEmpty()) return;
+
+    const Terminal& terminal = sesion_.terminal();
+    const QString telefono = QString::number(pendiente.telefono);
+    const qlonglong monto = pendiente.monto.colones();
+    cajero_.aspectoDetalle(Aspecto::Exito);
+    if (errorCaja.isEmpty())
+        cajero_.detalle(
+            sesion_.hora() +
+            QStringLiteral("Recarga sin verificar del comprobante %1 aplicada: registrada en caja "
+                           "diaria (%2).")
+                .arg(comprobante)
+                .arg(colones(monto)));
+    DineroMovido pasos;
+    pasos.operacion = QStringLiteral("La recarga sin verificar del comprobante %1").arg(comprobante);
+    pasos.aMano =
+        QStringLiteral("Regístrela a mano en caja diaria: recarga, comprobante %1, con el teléfono y "
+                       "el monto que muestra \"Recargas Realizadas\".")
+            .arg(comprobante);
+    if (!errorCaja.isEmpty())
+        pasos.caja = [&] { throw ErrorBaseDatos(errorCaja); };
+    else
+        pasos.comprobante = [&] {
+            if (!cajero_.pregunta(QStringLiteral("Atención"),
+                                  QStringLiteral("¿Desea imprimir el comprobante?")))
                 return;
-            }
-            r.reiniciarFormulario = true;
-        } else {
-            sesion_.EmitirFacturaGrafica(ticket);
-        }
-    }
-    if (terminal.abreCajon) {
-        try {
-            AbreCajon(datos, terminal);
-        } catch (const ErrorPuerto& e) {
-            cajero_.aviso(Icono::Error, QStringLiteral("Error de impresión"), e.texto());
-        }
-    }
+            imprimirTicket(pendiente.codServicio - 1, monto, telefono, comprobante);
+        };
+    pasos.reimpresion = QStringLiteral("Puede reimprimirlo desde \"Recargas Realizadas\".");
+    pasos.abrirCajon = errorCaja.isEmpty() && terminal.abreCajon;
+    registrarDineroMovido(sesion_, cajero_, pasos);
 }

@@ -6,17 +6,30 @@
 // in TRANSACCIONES_RED_IXO; a top-up the network applied is then booked in the
 // cash ledger, offered for printing and opens the drawer when chosen.
 //
-// Money rule: once a top-up request may have reached the network and no answer
-// that can be journalled came back, the top-up may have been applied. It is
-// journalled as not verified (state 99) with its voucher, never sent again on
-// its own, and the cashier is told to re-query it before selling again.
+// Money rules. Once a top-up request may have reached the network and no
+// answer that tells its state came back, the top-up may have been applied: it
+// is journalled as not verified (state 99) with its voucher, never sent again
+// on its own, and while that row is open no new top-up to the same phone goes
+// out. A re-query of the voucher settles the row (LiquidacionRecarga.h): booked
+// exactly once when applied, closed when not. A state 2 answer is booked even
+// when its journal row cannot be written: the cash is in the drawer.
 #include "PedidoRecarga.h"
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class Cajero;
 class Sesion;
 struct AsientoRecarga;
+
+// A top-up form that passed its check, in the one form that is sent,
+// journalled, booked and printed ("+1000" and " 1000" are 1000).
+struct RecargaValida {
+    qlonglong monto = 0;
+    QString telefono; // digits only, no leading zeros
+};
 
 class VentaRecarga {
 public:
@@ -28,7 +41,14 @@ public:
     ResultadoRecarga ejecutar(const PedidoRecarga& pedido);
 
     // The input check; false when the cashier has been told what is wrong.
-    bool Validardatos(const PedidoRecarga& pedido);
+    bool Validardatos(const PedidoRecarga& pedido) { return validar(pedido).has_value(); }
+    // The same check, giving the top-up's canonical values (for the other
+    // operations, empty values).
+    std::optional<RecargaValida> validar(const PedidoRecarga& pedido);
+
+    // Called with the result boxes as they must read now: emptied once the
+    // input passed, filled before the print question or the failure message.
+    void setAlMostrar(std::function<void(const ResultadoRecarga&)> mostrar) { mostrar_ = std::move(mostrar); }
     // Empty detail log, neutral look.
     void LimpiomeDetalle();
     // A top-up the network did not apply: red log, the message, inputs reset.
@@ -39,13 +59,22 @@ public:
 
 private:
     qlonglong siguienteComprobante();
+    void mostrar(const ResultadoRecarga& r) {
+        if (mostrar_) mostrar_(r);
+    }
+    AsientoRecarga asientoDeLoEnviado(const PedidoRecarga& p, const RecargaValida& v) const;
     void sinRespuesta(ResultadoRecarga& r);
-    void sinVerificar(const PedidoRecarga& p, ResultadoRecarga& r, const QString& motivo);
+    void sinVerificar(const PedidoRecarga& p, const RecargaValida& v, ResultadoRecarga& r,
+                      const QString& motivo);
     void noRegistrada(ResultadoRecarga& r, const QString& motivo);
     bool registrar(const AsientoRecarga& asiento, QString* error);
-    void exitosa(const PedidoRecarga& p, ResultadoRecarga& r);
+    void exitosa(const PedidoRecarga& p, const RecargaValida& v, ResultadoRecarga& r,
+                 const std::function<void()>& diario);
+    void reconsultada(const PedidoRecarga& p, const QString& estado, const QString& errorCodigo);
+    void imprimirTicket(int operador, qlonglong monto, const QString& telefono, qlonglong comprobante);
 
     Sesion& sesion_;
     Cajero& cajero_;
     qlonglong comprobante_ = 0;
+    std::function<void(const ResultadoRecarga&)> mostrar_;
 };
