@@ -3,6 +3,7 @@
 // the receipt and the drawer.
 #include "ApoyoCobro.h"
 #include "data/TRDatos.h"
+#include "sesion/Sesion.h"
 
 namespace {
 const QString kHora = QStringLiteral("12/12/26 10:30:00 - ");
@@ -195,4 +196,47 @@ TEST(ReversionServicio, ReciboConMesIlegible) {
     EXPECT_EQ(filasDiario(s.base, QStringLiteral("Reversion")).size(), 1);
     EXPECT_FALSE(puerto.bytes().contains("TOTAL A PAGAR"));
     EXPECT_FALSE(r.estado.boton.visible); // the reversal is over: the tab is at rest
+}
+
+// A refused payment of the same key today does not hide the good one: the
+// lookup lists only payments the network accepted and nobody reversed, and
+// the chosen one's ledger entry is checked again right before sending.
+TEST(ReversionServicio, SoloPagosAceptadosYSinRevertir) {
+    SesionDePrueba s;
+    PaginaCobro p(s);
+    // The second bill of the key is paid elsewhere; this shop's try is refused.
+    p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QStringLiteral("22224444"));
+    ASSERT_EQ(filasDeLaLista(s), 1); // telephony lists the newest
+    ZNQws_servicios::tipoInfoServicio2 otraTienda;
+    otraTienda.Servicio = QStringLiteral("25");
+    otraTienda.TipoLlave = QStringLiteral("Telefono");
+    otraTienda.Llave = QStringLiteral("22224444");
+    otraTienda.LlavePago = s.datos().TFiltraServicios.texto(QStringLiteral("LLAVE_PAGO"));
+    otraTienda.TotalPago = s.datos().TFiltraServicios.texto(QStringLiteral("MONTO"));
+    otraTienda.Referencia = QStringLiteral("1");
+    ASSERT_EQ(s.sesion->HTTPRIO1_Servicios().PagarServicio(otraTienda, s.sesion->credenciales()).ErrorCodigo,
+              QStringLiteral("00"));
+    p.clic();
+    p.segundoPaso();
+    ASSERT_EQ(filasDiario(s.base, QStringLiteral("Pago")).at(0).value("COD_ERROR"), QStringLiteral("09"));
+    // The other bill is paid here.
+    const QString referencia = pagar(s, p, PedidoCobro::TelefoniaICE, QStringLiteral("22224444"));
+    ASSERT_FALSE(referencia.isEmpty());
+
+    ResultadoCobro r =
+        p.procesar(PedidoCobro::Reversion, PedidoCobro::TelefoniaICE, QStringLiteral("22224444"));
+    EXPECT_EQ(filasDeLaLista(s), 1);
+    EXPECT_EQ(s.datos().TFiltraServicios.texto(QStringLiteral("REFERENCIA")), referencia);
+    EXPECT_TRUE(r.estado.boton.visible);
+    EXPECT_TRUE(r.estado.modoReversion);
+    p.clic();
+    ASSERT_EQ(p.estado.boton.texto, QStringLiteral("Revertir"));
+
+    // Its entry goes away before the press: nothing is sent.
+    s.base.sql(QStringLiteral("delete from CAJA_DIARIA; commit;"));
+    s.cajero().avisos.clear();
+    p.segundoPaso();
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Registro No Disponible"));
+    EXPECT_TRUE(peticiones(s.red, QStringLiteral("ReversarServicio")).isEmpty());
 }

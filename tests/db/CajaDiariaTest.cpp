@@ -224,3 +224,36 @@ TEST(CajaDiaria, SinUsuarioYSinPagoQueAnular) {
                  ErrorBaseDatos);
     EXPECT_EQ(base.sql(QStringLiteral("set heading off; select count(*) from CAJA_DIARIA;")).trimmed(), u"2");
 }
+
+// A short reference proves its entry too: an empty one proves nothing (it
+// would read as another's "000000000000"), and an entry whose concept names
+// another reference under the same COMPROBANTE is not this payment's.
+TEST(CajaDiaria, ReferenciaCortaSoloEncuentraSuPropioAsiento) {
+    BaseDePrueba base;
+    Caja c(base, QStringLiteral("ana"));
+    c.caja.GuardaServPublicosCajaDiaria(25, QStringLiteral("000000000000"), Dinero::desdeColones(100),
+                                        QStringLiteral("ceros"));
+    c.caja.GuardaServPublicosCajaDiaria(25, QStringLiteral("4567"), Dinero::desdeColones(200),
+                                        QStringLiteral("propia"));
+    // A hand-made entry that happens to share a COMPROBANTE.
+    base.sql(
+        QStringLiteral("insert into CAJA_DIARIA (FECHA_HORA, CODIGO_MOVIMIENTO, COMPROBANTE, "
+                       "IMPORTE_EFECTIVO, USUARIO, CONCEPTO) values ('2026-01-01 08:00', 9, '000000009999', "
+                       "50, 'ana', 'Servicio Publico Red Ixo, Telefonia: x, Referencia: 000000009998'); "
+                       "commit;"));
+    const struct {
+        const char* referencia;
+        bool encontrada;
+    } casos[] = {{"", false},     {"   ", false},        {"4567", true}, {"000000004567", true},
+                 {"9999", false}, {"000000000000", true}};
+    for (const auto& c2 : casos) {
+        SCOPED_TRACE(c2.referencia);
+        EXPECT_EQ(c.caja.tienePago(QString::fromLatin1(c2.referencia)), c2.encontrada);
+    }
+    EXPECT_THROW(c.caja.ModificaRegistroEnCajaDiaria(25, QString(), QStringLiteral("x")), ErrorBaseDatos);
+    EXPECT_EQ(
+        base.sql(QStringLiteral("set heading off; select count(*) from CAJA_DIARIA where IMPORTE_EFECTIVO "
+                                "= 0;"))
+            .trimmed(),
+        u"0");
+}

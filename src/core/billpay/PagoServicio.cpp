@@ -3,7 +3,7 @@
 #include "DiarioServicios.h"
 #include "FormatosCobro.h"
 #include "PagosPendientes.h"
-#include "SegundoPasoCobro.h"
+#include "PasoCobro.h"
 #include "cobro/DineroMovido.h"
 #include "common/Cajero.h"
 #include "common/Errores.h"

@@ -4,7 +4,7 @@
 #include "FormatosCobro.h"
 #include "LiquidacionCobro.h"
 #include "PagosPendientes.h"
-#include "SegundoPasoCobro.h"
+#include "PasoCobro.h"
 #include "common/Cajero.h"
 #include "data/TRDatos.h"
 #include "sesion/Sesion.h"

@@ -2,7 +2,7 @@
 
 #include "DiarioServicios.h"
 #include "FormatosCobro.h"
-#include "SegundoPasoCobro.h"
+#include "PasoCobro.h"
 #include "cobro/DineroMovido.h"
 #include "common/Cajero.h"
 #include "common/FormatoRegional.h"

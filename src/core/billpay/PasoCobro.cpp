@@ -1,0 +1,34 @@
+#include "PasoCobro.h"
+
+#include "DiarioServicios.h"
+#include "ListaRecibos.h"
+#include "common/Cajero.h"
+#include "data/TRDatos.h"
+#include "print/Impresion.h"
+#include "sesion/Sesion.h"
+
+bool reciboParaSegundoPaso(const ConjuntoDatos& lista, const QString& tipoTransaccion, const QString& accion,
+                           Cajero& cajero) {
+    if (lista.texto(QStringLiteral("TIPO_TRANSACCION")) == tipoTransaccion &&
+        lista.texto(QStringLiteral("COD_ERROR")) == QLatin1String("00"))
+        return true;
+    cajero.aviso(Icono::Advertencia, QStringLiteral("Seleccione un recibo"),
+                 QStringLiteral("Haga clic en la lista sobre el recibo que desea %1.").arg(accion));
+    return false;
+}
+
+void terminarSegundoPaso(TRDatos& datos, ResultadoCobro& resultado) {
+    resultado.estado.boton = BotonCobro{};
+    ListaRecibos::vaciar(datos);
+    resultado.reiniciarEntrada = true;
+}
+
+void imprimirComprobante(Sesion& sesion, const QString& servicio, const QString& llavePago,
+                         const QString& referencia, bool electricidad, bool reversion) {
+    TRDatos& datos = sesion.datos();
+    BuscarUltimoPago(datos, servicio, llavePago, referencia);
+    if (electricidad)
+        EmitirTicketElectiricidadCS(datos, sesion.terminal(), reversion, sesion.reloj().ahora());
+    else
+        EmitirTicketTelefonoCS(datos, sesion.terminal(), reversion, sesion.reloj().ahora());
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What the second steps of "Cobro de Servicios" share (the payment, the
+// reversal, the re-query and the settlement of an unknown payment): the check
+// of the row they act on, the end of the step, and the receipt.
+#include "PedidoCobro.h"
+
+class Cajero;
+class ConjuntoDatos;
+class Sesion;
+class TRDatos;
+
+// The current row of the receipt list is one the operation may act on: a row
+// of that type the network answered with "00". The button is set by a click,
+// but the cashier may have moved the current row with the keyboard since;
+// otherwise the cashier is asked to pick a receipt and the result is false.
+bool reciboParaSegundoPaso(const ConjuntoDatos& lista, const QString& tipoTransaccion, const QString& accion,
+                           Cajero& cajero);
+
+// The end of a second step (LimpiaPestanaCobroServicios 4): the button back to
+// a hidden, disabled "Pagar", an empty receipt list, the entry reset.
+void terminarSegundoPaso(TRDatos& datos, ResultadoCobro& resultado);
+
+// The receipt of a payment, or of its reversal (marked as such), once its
+// row is journaled: TServicios on the payment's rows (BuscarUltimoPago finds
+// the payment and its reversal; either prints the same receipt), then the
+// telephony or electricity layout, printed at the session's clock.
+void imprimirComprobante(Sesion& sesion, const QString& servicio, const QString& llavePago,
+                         const QString& referencia, bool electricidad, bool reversion);
