@@ -3,6 +3,7 @@
 #include "DiarioServicios.h"
 #include "FormatosCobro.h"
 #include "ListaRecibos.h"
+#include "PagosPendientes.h"
 #include "common/Cajero.h"
 #include "data/TRDatos.h"
 #include "sesion/Sesion.h"
@@ -178,5 +179,11 @@ bool ProcesarCobro::FiltraRecibo(const PedidoCobro& pedido, int modo, EstadoCobr
     estado.panel.periodo = lista.texto(QStringLiteral("PERIODO"));
     estado.panel.monto = monto;
     estado.boton.visible = true;
+    if (modo == 2 && PagosPendientes::esDesconocido(lista.texto(QStringLiteral("TIPO_TRANSACCION")),
+                                                    lista.valor(QStringLiteral("COD_ERROR")))) {
+        estado.panel.estado =
+            QStringLiteral("Pago con resultado desconocido: selecciónelo y presione \"Reconsultar\"");
+        estado.panel.estadoVisible = true;
+    }
     return true;
 }

@@ -55,8 +55,9 @@ LiquidacionRecarga::Desenlace LiquidacionRecarga::marcar(qlonglong comprobante, 
         p.monto = q.dinero(QStringLiteral("MONTO"));
         p.codServicio = int(q.entero(QStringLiteral("COD_SERVICIO")));
     } catch (const ErrorBaseDatos& e) {
-        if (e.conflictoBloqueo()) return Desenlace::OtraCaja;
-        throw;
+        if (!e.conflictoBloqueo()) throw;
+        escritura.revertir();
+        return Desenlace::OtraCaja;
     }
 
     const QString cuando = FormatoRegional::actual().fechaHora(sesion_.reloj().ahora());

@@ -1,0 +1,104 @@
+// One till as a process of its own, for the tests that run several tills on
+// one database at once: it attaches through a datos.ini, runs one operation
+// on a session of its own, and writes what the cashier was told to standard
+// output, one line each ("aviso|title|text", "pregunta|text", "resultado|...").
+// Questions are answered Yes.
+//
+//   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA reconsultar-recarga VOUCHER
+//   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA pagar LLAVE
+//
+// It prints "listo" when it is ready to move money and waits until the file
+// BARRERA exists, so that the test can let every till go at the same moment.
+#include "billpay/PedidoCobro.h"
+#include "billpay/ProcesarCobro.h"
+#include "billpay/SegundoPasoCobro.h"
+#include "billpay/SeleccionRecibo.h"
+#include "common/Cajero.h"
+#include "common/Reloj.h"
+#include "data/TRDatos.h"
+#include "data/Terminal.h"
+#include "sesion/Sesion.h"
+#include "topup/VentaRecarga.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+void linea(const QString& texto) {
+    QString t = texto;
+    t.replace(QLatin1String("\r\n"), QLatin1String(" / "));
+    std::fputs(t.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+class CajeroConsola : public Cajero {
+public:
+    void aviso(Icono, const QString& titulo, const QString& texto) override {
+        linea(QStringLiteral("aviso|") + titulo + QLatin1Char('|') + texto);
+    }
+    bool pregunta(const QString&, const QString& texto) override {
+        linea(QStringLiteral("pregunta|") + texto);
+        return true;
+    }
+    void detalle(const QString&) override {}
+    void limpiarDetalle() override {}
+    void aspectoDetalle(Aspecto) override {}
+};
+
+void esperar(const QString& barrera) {
+    linea(QStringLiteral("listo"));
+    for (int i = 0; i < 60000 && !QFile::exists(barrera); ++i)
+        QThread::msleep(1);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() != 8) {
+        std::fputs("uso: redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA OPERACION ARGUMENTO\n", stderr);
+        return 2;
+    }
+    CajeroConsola cajero;
+    TRDatos datos;
+    datos.setArchivoIni(a[1]);
+    if (!datos.conectar(cajero)) return 2;
+    datos.abrirConjuntos();
+    Terminal terminal;
+    terminal.UsuarioLogueado = a[2];
+    CargarConfiguracionPuertos(datos);
+    cargarVariables(datos, terminal);
+    terminal.PuertoTicket = a[4];
+    RelojFijo reloj(QDateTime::fromString(a[3], Qt::ISODate));
+    Sesion sesion(datos, terminal, &reloj);
+
+    const QString& operacion = a[6];
+    if (operacion == QLatin1String("reconsultar-recarga")) {
+        PedidoRecarga p;
+        p.operacion = PedidoRecarga::Reconsulta;
+        p.documento = a[7];
+        esperar(a[5]);
+        const ResultadoRecarga r = VentaRecarga(sesion, cajero).ejecutar(p);
+        linea(QStringLiteral("resultado|%1").arg(int(r.desenlace)));
+        return 0;
+    }
+    if (operacion == QLatin1String("pagar")) {
+        PedidoCobro p;
+        p.operacion = PedidoCobro::Pago;
+        p.servicio = PedidoCobro::TelefoniaICE;
+        p.llave = a[7];
+        ResultadoCobro r = ProcesarCobro(sesion, cajero).ejecutar(p);
+        p.estado = r.estado;
+        r = SeleccionRecibo(sesion, cajero).ejecutar(p);
+        p.estado = r.estado;
+        esperar(a[5]);
+        r = SegundoPasoCobro(sesion, cajero).ejecutar(p);
+        linea(QStringLiteral("resultado|%1").arg(r.estado.panel.estado));
+        return 0;
+    }
+    return 2;
+}
