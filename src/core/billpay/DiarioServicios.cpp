@@ -4,12 +4,14 @@
 #include "data/TRDatos.h"
 #include "net/LectorRespuestas.h"
 
-void agregarFilaServicio(TRDatos& datos, const ValoresFila& valores) {
+QStringList agregarFilaServicio(TRDatos& datos, const ValoresFila& valores) {
     ConjuntoDatos& servicios = datos.TServicios;
     servicios.agregar();
+    QStringList cortados;
     try {
         for (const auto& [columna, valor] : valores)
             servicios.asignar(columna, valor);
+        cortados = servicios.textosCortados();
         servicios.publicar();
     } catch (...) {
         if (servicios.estado() == ConjuntoDatos::Estado::Agregando) {
@@ -20,6 +22,7 @@ void agregarFilaServicio(TRDatos& datos, const ValoresFila& valores) {
         // follows every post (a row it cannot show, say). That is the
         // history's to report when it shows them; the operation goes on.
     }
+    return cortados;
 }
 
 ValoresFila copiaDeFila(const ConjuntoDatos& fila, std::initializer_list<const char*> columnas) {

@@ -3,6 +3,7 @@
 // appended through TServicios per query, payment, reversal and re-query, and
 // TServicios positioned on a payment for its receipt.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <initializer_list>
@@ -15,10 +16,11 @@ class TRDatos;
 using ValoresFila = std::vector<std::pair<QString, QVariant>>;
 
 // Appends the row and posts it (committed at once). Empty texts are stored as
-// NULL, columns not given keep their default. A failed post leaves nothing
+// NULL, columns not given keep their default. Returns the texts a column had
+// to cut, each "COLUMNA: whole text" (anotarRecortes tells them). A failed post leaves nothing
 // behind, neither in the database nor half-written in TServicios; once the row
 // is stored, a failure of the refresh that follows is not the operation's.
-void agregarFilaServicio(TRDatos& datos, const ValoresFila& valores);
+QStringList agregarFilaServicio(TRDatos& datos, const ValoresFila& valores);
 
 // The columns of `fila`'s current row, as stored, for copying into a new row.
 ValoresFila copiaDeFila(const ConjuntoDatos& fila, std::initializer_list<const char*> columnas);

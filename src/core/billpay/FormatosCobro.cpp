@@ -99,6 +99,11 @@ void lineaErrorConexion(const Sesion& sesion, Cajero& cajero) {
 }
 } // namespace
 
+void anotarRecortes(const Sesion& sesion, Cajero& cajero, const QStringList& cortados) {
+    for (const QString& c : cortados)
+        cajero.detalle(sesion.hora() + QStringLiteral("Guardado recortado, completo: ") + c);
+}
+
 void avisarFalla(const Sesion& sesion, Cajero& cajero, const QString& texto) {
     cajero.aviso(Icono::Informacion, QString(), MensajeRevisarConexion());
     lineaErrorConexion(sesion, cajero);

@@ -6,6 +6,7 @@
 #include "common/Dinero.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 
@@ -50,6 +51,10 @@ QString textoError(const std::exception& e);
 // its text, for an error met after the network had already moved the money,
 // which the cashier must hear about as such.
 [[noreturn]] void relanzarConContexto(const QString& contexto);
+
+// The texts the journal had to cut (agregarFilaServicio), whole in the
+// detail log: a confirmation or a name is never lost silently.
+void anotarRecortes(const Sesion& sesion, Cajero& cajero, const QStringList& cortados);
 
 // An error that ended an operation once it had started talking to the network:
 // the connection message, the log line "Error de conexión, no se puede

@@ -241,8 +241,7 @@ ResultadoCobro LiquidacionCobro::ejecutar(const PedidoCobro& pedido) {
                 {QStringLiteral("COMISION"), respuestas.valornodo(QStringLiteral("Comision"))},
             };
             agregarReciboDelPago(valores, respuestas, electricidad, rc.Llave.isEmpty() ? llave : rc.Llave);
-            for (const QString& cortado : PagosPendientes::completar(sesion_, fila, valores))
-                cajero_.detalle(sesion_.hora() + QStringLiteral("Guardado recortado, completo: ") + cortado);
+            anotarRecortes(sesion_, cajero_, PagosPendientes::completar(sesion_, fila, valores));
         }
     } catch (const std::exception& e) {
         cajero_.detalle(sesion_.hora() + QStringLiteral("Los datos del recibo no se pudieron completar: ") +

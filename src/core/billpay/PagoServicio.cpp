@@ -168,8 +168,7 @@ ResultadoCobro PagoServicio::ejecutar(const PedidoCobro& pedido) {
     };
     agregarReciboDelPago(valores, respuestas, electricidad, s.Llave);
     const auto completar = [&] {
-        for (const QString& cortado : PagosPendientes::completar(sesion_, fila, valores))
-            cajero_.detalle(sesion_.hora() + QStringLiteral("Guardado recortado, completo: ") + cortado);
+        anotarRecortes(sesion_, cajero_, PagosPendientes::completar(sesion_, fila, valores));
     };
     const Terminal& terminal = sesion_.terminal();
 

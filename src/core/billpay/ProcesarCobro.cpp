@@ -139,7 +139,7 @@ void ProcesarCobro::ConsultaServicio(const PedidoCobro& pedido, int modo, Estado
             fila.emplace_back(QStringLiteral("NUMERO_RED"), item("numerored"));
             fila.emplace_back(QStringLiteral("CEDULA"), item("cedula"));
         }
-        agregarFilaServicio(sesion_.datos(), fila);
+        anotarRecortes(sesion_, cajero_, agregarFilaServicio(sesion_.datos(), fila));
 
         ListaRecibos::deLaConsulta(sesion_.datos(), !electricidad, tipoTransaccion, s.Llave,
                                    elemento("Nombre"), sesion_.reloj().hoy());

@@ -73,7 +73,7 @@ ResultadoCobro ReconsultaServicio::ejecutar(const PedidoCobro& pedido) {
             fila.emplace_back(QStringLiteral("MES_COBRO"), item("periodo"));
         }
         agregarItemsDelPago(fila, respuestas, electricidad);
-        agregarFilaServicio(datos, fila);
+        anotarRecortes(sesion_, cajero_, agregarFilaServicio(datos, fila));
         terminarSegundoPaso(datos, r);
     } catch (const std::exception& e) {
         avisarFalla(sesion_, cajero_, textoError(e));

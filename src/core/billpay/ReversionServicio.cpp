@@ -102,7 +102,7 @@ ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
 
     if (!exito) {
         try {
-            agregarFilaServicio(datos, fila);
+            anotarRecortes(sesion_, cajero_, agregarFilaServicio(datos, fila));
             if (terminal.abreCajon) AbreCajon(datos, terminal);
             terminarSegundoPaso(datos, r);
         } catch (const std::exception& e) {
@@ -117,7 +117,7 @@ ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
     pasos.aMano = QStringLiteral("Devuelva ¢%1 y anule a mano en caja diaria el movimiento del pago con "
                                  "referencia %2 (llave %3).")
                       .arg(monto, referencia, llave);
-    pasos.diario = [&] { agregarFilaServicio(datos, fila); };
+    pasos.diario = [&] { anotarRecortes(sesion_, cajero_, agregarFilaServicio(datos, fila)); };
     // The payment's entry carries the payment's key in its concept.
     pasos.caja = [&] {
         sesion_.caja().ModificaRegistroEnCajaDiaria(codigoServicio(s.Servicio), referencia, llave);
