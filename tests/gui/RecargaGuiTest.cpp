@@ -259,6 +259,17 @@ TEST_F(RecargaGui, Capturas) {
                  {{QStringLiteral("veces"), QStringLiteral("2")}});
     procesar("88884444");
     capturar("recarga-sin-verificar.png");
+    const QString comprobante = c<QLineEdit>("edNumComprobante")->text();
+    // Another sale to the same phone waits for the re-query.
+    procesar("88884444");
+    capturar("recarga-pendiente-de-reconsulta.png");
+    // The re-query settles it: booked, ticket offered.
+    s_.red.sinFallas();
+    c<QComboBox>("cbOperacion")->setCurrentIndex(PedidoRecarga::Reconsulta);
+    c<QLineEdit>("edDocumento")->setText(comprobante);
+    s_.cajero().responder(kImprimir, false);
+    QTest::mouseClick(c<QPushButton>("btnAceptar"), Qt::LeftButton);
+    capturar("recarga-liquidada.png");
     c<QTabWidget>("pRecargas")->setCurrentIndex(VentanaPrincipal::RecargasRealizadas);
     capturar("recargas-realizadas.png");
 }
