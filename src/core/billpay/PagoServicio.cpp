@@ -173,14 +173,7 @@ ResultadoCobro PagoServicio::ejecutar(const PedidoCobro& pedido) {
     const Terminal& terminal = sesion_.terminal();
 
     if (!exito) {
-        // Refused: no money moved. The row says so; the drawer opens as asked.
-        try {
-            completar();
-            if (terminal.abreCajon) AbreCajon(datos, terminal);
-            terminarSegundoPaso(datos, r);
-        } catch (const std::exception& e) {
-            avisarFalla(sesion_, cajero_, textoError(e));
-        }
+        cerrarRechazada(sesion_, cajero_, r, completar);
         return r;
     }
 

@@ -1,9 +1,11 @@
 #include "PasoCobro.h"
 
 #include "DiarioServicios.h"
+#include "FormatosCobro.h"
 #include "ListaRecibos.h"
 #include "common/Cajero.h"
 #include "data/TRDatos.h"
+#include "data/Terminal.h"
 #include "print/Impresion.h"
 #include "sesion/Sesion.h"
 
@@ -15,6 +17,16 @@ bool reciboParaSegundoPaso(const ConjuntoDatos& lista, const QString& tipoTransa
     cajero.aviso(Icono::Advertencia, QStringLiteral("Seleccione un recibo"),
                  QStringLiteral("Haga clic en la lista sobre el recibo que desea %1.").arg(accion));
     return false;
+}
+
+void cerrarRechazada(Sesion& sesion, Cajero& cajero, ResultadoCobro& r, const std::function<void()>& diario) {
+    try {
+        diario();
+        if (sesion.terminal().abreCajon) AbreCajon(sesion.datos(), sesion.terminal());
+        terminarSegundoPaso(sesion.datos(), r);
+    } catch (const std::exception& e) {
+        avisarFalla(sesion, cajero, textoError(e));
+    }
 }
 
 void terminarSegundoPaso(TRDatos& datos, ResultadoCobro& resultado) {

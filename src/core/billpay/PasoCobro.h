@@ -4,6 +4,8 @@
 // of the row they act on, the end of the step, and the receipt.
 #include "PedidoCobro.h"
 
+#include <functional>
+
 class Cajero;
 class ConjuntoDatos;
 class Sesion;
@@ -15,6 +17,12 @@ class TRDatos;
 // otherwise the cashier is asked to pick a receipt and the result is false.
 bool reciboParaSegundoPaso(const ConjuntoDatos& lista, const QString& tipoTransaccion, const QString& accion,
                            Cajero& cajero);
+
+// A payment or reversal the network refused: no money moved. Its row is
+// written (`diario`), the drawer opens when ticked, the step ends; an error
+// on the way is told with the connection texts and leaves the tab as it is.
+void cerrarRechazada(Sesion& sesion, Cajero& cajero, ResultadoCobro& resultado,
+                     const std::function<void()>& diario);
 
 // The end of a second step (LimpiaPestanaCobroServicios 4): the button back to
 // a hidden, disabled "Pagar", an empty receipt list, the entry reset.

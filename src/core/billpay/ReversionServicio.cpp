@@ -100,14 +100,9 @@ ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
     const QString llave = pago("LLAVE");
     const QString monto = pago("MONTO");
 
+    const auto diario = [&] { anotarRecortes(sesion_, cajero_, agregarFilaServicio(datos, fila)); };
     if (!exito) {
-        try {
-            anotarRecortes(sesion_, cajero_, agregarFilaServicio(datos, fila));
-            if (terminal.abreCajon) AbreCajon(datos, terminal);
-            terminarSegundoPaso(datos, r);
-        } catch (const std::exception& e) {
-            avisarFalla(sesion_, cajero_, textoError(e));
-        }
+        cerrarRechazada(sesion_, cajero_, r, diario);
         return r;
     }
 
@@ -117,7 +112,7 @@ ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
     pasos.aMano = QStringLiteral("Devuelva ¢%1 y anule a mano en caja diaria el movimiento del pago con "
                                  "referencia %2 (llave %3).")
                       .arg(monto, referencia, llave);
-    pasos.diario = [&] { anotarRecortes(sesion_, cajero_, agregarFilaServicio(datos, fila)); };
+    pasos.diario = diario;
     // The payment's entry carries the payment's key in its concept.
     pasos.caja = [&] {
         sesion_.caja().ModificaRegistroEnCajaDiaria(codigoServicio(s.Servicio), referencia, llave);

@@ -33,6 +33,14 @@ std::optional<qlonglong> montoEntero(const QString& importe) {
     return n;
 }
 
+// Another till holds the voucher's row while it settles it.
+void avisarOtraCaja(Cajero& cajero, qlonglong comprobante) {
+    cajero.aviso(Icono::Advertencia, QStringLiteral("Reconsulta"),
+                 QStringLiteral("Otra caja está registrando la recarga del comprobante %1 en este momento. "
+                                "Vuelva a reconsultarla en unos segundos.")
+                     .arg(comprobante));
+}
+
 QString colones(qlonglong monto) {
     return QStringLiteral("¢") + Dinero::desdeColones(monto).formatear();
 }
@@ -415,13 +423,7 @@ void VentaRecarga::reconsultada(const PedidoRecarga& p, const QString& textoEsta
                     .arg(e.texto()));
             return;
         }
-        if (d == LiquidacionRecarga::Desenlace::OtraCaja) {
-            cajero_.aviso(Icono::Advertencia, QStringLiteral("Reconsulta"),
-                          QStringLiteral("Otra caja está registrando la recarga del comprobante %1 en este "
-                                         "momento. Vuelva a reconsultarla en unos segundos.")
-                              .arg(comprobante));
-            return;
-        }
+        if (d == LiquidacionRecarga::Desenlace::OtraCaja) return avisarOtraCaja(cajero_, comprobante);
         if (d != LiquidacionRecarga::Desenlace::Liquidada) return;
         cajero_.aspectoDetalle(Aspecto::Fallo);
         cajero_.detalle(
@@ -442,13 +444,7 @@ void VentaRecarga::reconsultada(const PedidoRecarga& p, const QString& textoEsta
     } catch (const ErrorRedIxo& e) {
         errorCaja = e.texto();
     }
-    if (d == LiquidacionRecarga::Desenlace::OtraCaja) {
-        cajero_.aviso(Icono::Advertencia, QStringLiteral("Reconsulta"),
-                      QStringLiteral("Otra caja está registrando la recarga del comprobante %1 en este "
-                                     "momento. Vuelva a reconsultarla en unos segundos.")
-                          .arg(comprobante));
-        return;
-    }
+    if (d == LiquidacionRecarga::Desenlace::OtraCaja) return avisarOtraCaja(cajero_, comprobante);
     if (d == LiquidacionRecarga::Desenlace::YaAsentada) {
         cajero_.detalle(sesion_.hora() +
                         QStringLiteral("La recarga del comprobante %1 se aplicó y ya estaba en caja diaria.")
