@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace {
@@ -42,6 +43,62 @@ RespuestaHttp texto(int estado, const QByteArray& tipo, const QByteArray& cuerpo
     r.estado = estado;
     r.tipo = tipo;
     r.cuerpo = cuerpo;
+    return r;
+}
+
+// What stands in the request log for a credential's value.
+const QString Mascara = QStringLiteral("********");
+
+// The opening tag of an element that carries a credential: Clave, Password,
+// Contrasena or Contraseña, in any letter case and with any prefix.
+const QRegularExpression AperturaCredencial(
+    QStringLiteral("<((?:[^\\s<>/:!?]+:)?(?:clave|password|contrase(?:n|\\x{f1})a))(?=[\\s/>])[^<>]*>"),
+    QRegularExpression::CaseInsensitiveOption);
+
+// The body with the content of every credential element replaced by the mask;
+// the element itself stays, so the log still shows the field was sent. An
+// empty one stays empty. The content runs to the element's own closing tag (a
+// CDATA section may hold anything, a closing tag too); without one, to the end
+// of the body, so a cut request does not leak what follows its opening tag.
+QString sinCredenciales(QString cuerpo) {
+    qsizetype desde = 0;
+    for (;;) {
+        const QRegularExpressionMatch apertura = AperturaCredencial.match(cuerpo, desde);
+        if (!apertura.hasMatch()) return cuerpo;
+        const qsizetype inicio = apertura.capturedEnd();
+        desde = inicio;
+        if (apertura.captured().endsWith(QLatin1String("/>"))) continue;
+        const QRegularExpression cierreOCdata(
+            QStringLiteral("<!\\[CDATA\\[|</%1\\s*>").arg(QRegularExpression::escape(apertura.captured(1))),
+            QRegularExpression::CaseInsensitiveOption);
+        qsizetype fin = cuerpo.size();
+        for (qsizetype i = inicio;;) {
+            const QRegularExpressionMatch m = cierreOCdata.match(cuerpo, i);
+            if (!m.hasMatch()) break;
+            if (m.captured().startsWith(QLatin1String("</"))) {
+                fin = m.capturedStart();
+                break;
+            }
+            i = cuerpo.indexOf(QLatin1String("]]>"), m.capturedEnd());
+            if (i < 0) break;
+            i += 3;
+        }
+        if (fin == inicio) continue;
+        cuerpo.replace(inicio, fin - inicio, Mascara);
+        desde = inicio + Mascara.size();
+    }
+}
+
+// The request as the log keeps it: credentials in the body and the value of an
+// authorization header masked. Only what is recorded; the network checks the
+// request as received.
+PeticionHttp paraElRegistro(const PeticionHttp& p) {
+    PeticionHttp r = p;
+    for (auto& c : r.cabeceras)
+        if (c.first.compare("Authorization", Qt::CaseInsensitive) == 0 ||
+            c.first.compare("Proxy-Authorization", Qt::CaseInsensitive) == 0)
+            c.second = Mascara.toUtf8();
+    r.cuerpo = sinCredenciales(QString::fromUtf8(p.cuerpo)).toUtf8();
     return r;
 }
 
@@ -353,7 +410,9 @@ RespuestaHttp Simulador::control(const PeticionHttp& p, const QString& ruta, con
     return texto(404, "text/plain; charset=utf-8", "no existe " + p.ruta + "\n");
 }
 
-void Simulador::registrar(const PeticionHttp& p, const RespuestaHttp& r, const Atencion& at) {
+void Simulador::registrar(const PeticionHttp& recibida, const RespuestaHttp& r, const Atencion& at) {
+    // The JSON log and the text log are written from the same masked copy.
+    const PeticionHttp p = paraElRegistro(recibida);
     ++numero_;
     QJsonArray cabeceras;
     for (const auto& c : p.cabeceras)

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("redixo-netsim"));
@@ -44,9 +46,20 @@ int main(int argc, char** argv) {
     QTextStream log(stdout);
     if (cl.isSet(logOpt)) {
         archivoLog.setFileName(cl.value(logOpt));
-        if (!archivoLog.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        // The log is its owner's alone: a new file is made 0600, one that
+        // already exists is brought down to 0600. A device or a pipe
+        // (/dev/null, say) is left as it is.
+        if (!archivoLog.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text,
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             err << "redixo-netsim: no se puede escribir " << cl.value(logOpt) << ": "
                 << archivoLog.errorString() << '\n';
+            return 2;
+        }
+        struct stat st {};
+        if (::fstat(archivoLog.handle(), &st) != 0 || (S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0600 &&
+                                                       ::fchmod(archivoLog.handle(), 0600) != 0)) {
+            err << "redixo-netsim: no se pueden dejar los permisos de " << cl.value(logOpt)
+                << " en 0600 (solo su dueño): " << qt_error_string() << '\n';
             return 2;
         }
         log.setDevice(&archivoLog);
