@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -13,6 +14,8 @@
 #include <curl/curl.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -752,7 +755,7 @@ TEST_F(Simulador, AnotaCadaPeticionConCabecerasYCuerpo) {
     const QJsonObject c = sim.ultima(QStringLiteral("ConsultarServicio"));
     EXPECT_EQ(c.value("metodo").toString(), "POST");
     EXPECT_EQ(c.value("ruta").toString(), "/servicios");
-    EXPECT_TRUE(c.value("cuerpo").toString().contains(QStringLiteral("<Clave>Ixó-2014</Clave>")));
+    EXPECT_TRUE(c.value("cuerpo").toString().contains(QStringLiteral("<Clave>********</Clave>")));
     bool accion = false;
     for (const QJsonValue& h : c.value("cabeceras").toArray())
         accion |= h.toArray()[0].toString() == "SOAPAction" &&
@@ -761,6 +764,111 @@ TEST_F(Simulador, AnotaCadaPeticionConCabecerasYCuerpo) {
     EXPECT_TRUE(sim.registro().contains(QStringLiteral("POST /servicios HTTP/1.1")));
     sim.borrarLog();
     EXPECT_TRUE(sim.peticiones().isEmpty());
+}
+
+// A shop may train against the simulator with its real credentials: neither
+// log writes a password, right or wrong, while the network still checks it.
+TEST_F(Simulador, LosRegistrosNoGuardanLaClave) {
+    const QString mala = QStringLiteral("mala-Clave-77");
+    EXPECT_EQ(texto(consulta("25", "7", "22223333").cuerpo, "ErrorCodigo"), "00");
+    EXPECT_EQ(texto(recarga("Saldo", "", "0", "0").cuerpo, "ErrorCodigo"), "00");
+    EXPECT_EQ(texto(recarga("Saldo", "", "0", "0", mala).cuerpo, "ErrorCodigo"), "10");
+    EXPECT_EQ(texto(transacciones("25", "N", "", mala).cuerpo, "ErrorCodigo"), "10");
+
+    const QJsonArray log = sim.peticiones();
+    ASSERT_EQ(log.size(), 4);
+    for (const QJsonValue& v : log) {
+        const QString cuerpo = v.toObject().value("cuerpo").toString();
+        SCOPED_TRACE(cuerpo.toStdString());
+        EXPECT_FALSE(cuerpo.contains(QStringLiteral("Ixó-2014")));
+        EXPECT_FALSE(cuerpo.contains(mala));
+        EXPECT_TRUE(cuerpo.contains(QStringLiteral("<Usuario>esquina01</Usuario><Clave>********</Clave>")));
+    }
+    const QString archivo = sim.registro();
+    EXPECT_FALSE(archivo.contains(QStringLiteral("Ixó-2014")));
+    EXPECT_FALSE(archivo.contains(mala));
+    EXPECT_EQ(archivo.count(QStringLiteral("<Clave>********</Clave>")), 4);
+}
+
+// Every spelling of a credential field is masked and only its content: the
+// element stays, neighbours and look-alike names are left alone.
+TEST_F(Simulador, LasCredencialesSeEnmascaranEnCualquierForma) {
+    const struct {
+        const char *enviado, *anotado;
+    } casos[] = {
+        {"<ns1:Clave xsi:type=\"xsd:string\">s3cr3t</ns1:Clave>",
+         "<ns1:Clave xsi:type=\"xsd:string\">********</ns1:Clave>"},
+        {"<PASSWORD>s3cr3t</PASSWORD><password/>", "<PASSWORD>********</PASSWORD><password/>"},
+        {"<a:Contraseña>s3cr3t</a:Contraseña><CONTRASEÑA>s3cr3t</CONTRASEÑA><contrasena>s3cr3t</contrasena>",
+         "<a:Contraseña>********</a:Contraseña><CONTRASEÑA>********</CONTRASEÑA>"
+         "<contrasena>********</contrasena>"},
+        {"<Clave><![CDATA[s3c</Clave>r3t]]></Clave><Usuario>ana</Usuario>",
+         "<Clave>********</Clave><Usuario>ana</Usuario>"},
+        {"<Clave></Clave><ClaveAnterior>visible</ClaveAnterior><Claves>visible</Claves>",
+         "<Clave></Clave><ClaveAnterior>visible</ClaveAnterior><Claves>visible</Claves>"},
+        {"<Seguridad><Clave>s3cr3t\n<Usuario>ana</Usuario>", "<Seguridad><Clave>********"}, // cut short
+    };
+    for (const auto& c : casos)
+        http.pedir(sim.base() + QStringLiteral("/recargas"), QByteArray(c.enviado),
+                   {"Authorization: Basic czNjcjN0"});
+
+    const QJsonArray log = sim.peticiones();
+    ASSERT_EQ(log.size(), qsizetype(std::size(casos)));
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        SCOPED_TRACE(casos[i].enviado);
+        const QJsonObject p = log[i].toObject();
+        EXPECT_EQ(p.value("cuerpo").toString().toStdString(), casos[i].anotado);
+        QString autorizacion = QStringLiteral("<ausente>");
+        for (const QJsonValue& h : p.value("cabeceras").toArray())
+            if (h.toArray()[0].toString() == QLatin1String("Authorization"))
+                autorizacion = h.toArray()[1].toString();
+        EXPECT_EQ(autorizacion.toStdString(), "********");
+    }
+    const QString archivo = sim.registro();
+    EXPECT_FALSE(archivo.contains(QStringLiteral("s3c"))) << archivo.toStdString();
+    EXPECT_FALSE(archivo.contains(QStringLiteral("czNjcjN0")));
+    EXPECT_TRUE(archivo.contains(QStringLiteral("Authorization: ********")));
+}
+
+// The log file is its owner's alone: made 0600 even under a permissive umask,
+// and brought down to 0600 when it already exists, its earlier lines kept.
+TEST(SimuladorRegistro, ElArchivoEsSoloDeSuDueno) {
+    for (const bool existia : {false, true}) {
+        SCOPED_TRACE(existia ? "existing file" : "new file");
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("netsim.log"));
+        if (existia) {
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("antes\n");
+            f.close();
+            ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        QProcess red;
+        red.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const mode_t umaskAnterior = ::umask(0); // the child inherits it: no help from the umask
+        red.start(QStringLiteral(REDIXO_BINARY_DIR "/sim/redixo-netsim"),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                   QStringLiteral(REDIXO_SOURCE_DIR "/sim/data/demo.json"), QStringLiteral("--log"), ruta});
+        const bool arranco = red.waitForStarted(30000);
+        ::umask(umaskAnterior);
+        ASSERT_TRUE(arranco);
+        while (!red.canReadLine())
+            ASSERT_TRUE(red.waitForReadyRead(30000)) << "no first line";
+        EXPECT_TRUE(red.readLine().startsWith("listening on 127.0.0.1:"));
+
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(ruta).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        if (existia) {
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "antes\n");
+        }
+        red.kill();
+        red.waitForFinished(30000);
+    }
 }
 
 // Garbage must never take the network down for the next test.
