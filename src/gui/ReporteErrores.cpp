@@ -52,6 +52,17 @@ void ReporteErrores::reportarActual() noexcept {
 }
 
 void ReporteErrores::reportar(const std::exception& e, const std::vector<void*>& pila) noexcept {
+    // A database server that went away is no fault of the module: the cashier
+    // reads what happened and what to do, and no crash record is written.
+    if (const auto* bd = dynamic_cast<const ErrorBaseDatos*>(&e); bd && bd->conexionPerdida()) {
+        try {
+            CajeroDialogos porDefecto;
+            Cajero& c = gCajero ? *gCajero : porDefecto;
+            c.aviso(Icono::Error, QStringLiteral("Base de datos no disponible"), MensajeBaseNoDisponible());
+        } catch (...) {
+        }
+        return;
+    }
     QString t;
     QString tipo = QStringLiteral("excepción");
     try {

@@ -306,11 +306,14 @@ TEST(ConsultaServicio, ErroresTrasEnviarYMarca) {
     s.sesion->respuestas().setMarcaOperacionServicios(false);
     EXPECT_TRUE(s.sesion->respuestas().valornodo(QStringLiteral("Nombre")).isEmpty());
 
-    // An error nobody in "Procesar" handles (the database went away under a
-    // lookup) still takes the mark down.
+    // The database went away: "Procesar" says so before any lookup, and the
+    // mark still comes down.
     s.base.sql(QStringLiteral("delete from MON$ATTACHMENTS where MON$USER = 'KORVANTE'; commit;"));
-    EXPECT_THROW(p.procesar(PedidoCobro::Reversion, PedidoCobro::TelefoniaICE, QStringLiteral("22223333")),
-                 ErrorBaseDatos);
+    s.cajero().avisos.clear();
+    EXPECT_NO_THROW(
+        p.procesar(PedidoCobro::Reversion, PedidoCobro::TelefoniaICE, QStringLiteral("22223333")));
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Base de datos no disponible"));
     EXPECT_FALSE(s.sesion->respuestas().marcaOperacionServicios());
 }
 
@@ -336,4 +339,15 @@ TEST(ConsultaServicio, ElHistorialNoDetieneLaOperacion) {
     EXPECT_EQ(filasDiario(s.base, QStringLiteral("CnsltPago")).size(), 1);
     EXPECT_EQ(filasDeLaLista(s), 1);
     EXPECT_EQ(historial.estado(), ConjuntoDatos::Estado::Navegando);
+}
+
+// The journal holds a query row whose month a display column cannot convert
+// (the network's "MARZO"): the next start of the module still opens its data sets.
+TEST(ConsultaServicio, MesIlegibleNoImpideArrancar) {
+    SesionDePrueba s;
+    PaginaCobro p(s);
+    p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    ASSERT_EQ(filasDiario(s.base, QStringLiteral("CnsltPago")).at(0).value("MES_COBRO"),
+              QStringLiteral("MARZO"));
+    EXPECT_NO_THROW(ModuloDePrueba otro(s.base));
 }

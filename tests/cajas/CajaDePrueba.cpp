@@ -6,9 +6,14 @@
 //
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA reconsultar-recarga VOUCHER
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA pagar LLAVE
+//   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA asentar CUANTOS:PRIMERO
+//   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA arrancar -
 //
 // It prints "listo" when it is ready to move money and waits until the file
 // BARRERA exists, so that the test can let every till go at the same moment.
+// "asentar" writes CUANTOS top-up cash entries, vouchers PRIMERO onwards, of
+// 100 colones plus the entry's number; "arrancar" only starts (the computer's
+// PUERTOS row is made then: REDIXO_COMPUTADORA names the computer).
 #include "billpay/PedidoCobro.h"
 #include "billpay/ProcesarCobro.h"
 #include "billpay/SegundoPasoCobro.h"
@@ -56,8 +61,21 @@ void esperar(const QString& barrera) {
 }
 } // namespace
 
+int correr(QCoreApplication& app);
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // What escapes an operation would reach the window's error report; here
+    // it is one more line for the test to read.
+    try {
+        return correr(app);
+    } catch (const std::exception& e) {
+        linea(QStringLiteral("excepcion|") + QString::fromUtf8(e.what()));
+        return 3;
+    }
+}
+
+int correr(QCoreApplication& app) {
     const QStringList a = app.arguments();
     if (a.size() != 8) {
         std::fputs("uso: redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA OPERACION ARGUMENTO\n", stderr);
@@ -68,6 +86,8 @@ int main(int argc, char** argv) {
     datos.setArchivoIni(a[1]);
     if (!datos.conectar(cajero)) return 2;
     datos.abrirConjuntos();
+    const QString& operacion = a[6];
+    if (operacion == QLatin1String("arrancar")) esperar(a[5]);
     Terminal terminal;
     terminal.UsuarioLogueado = a[2];
     CargarConfiguracionPuertos(datos);
@@ -76,7 +96,19 @@ int main(int argc, char** argv) {
     RelojFijo reloj(QDateTime::fromString(a[3], Qt::ISODate));
     Sesion sesion(datos, terminal, &reloj);
 
-    const QString& operacion = a[6];
+    if (operacion == QLatin1String("arrancar")) {
+        linea(QStringLiteral("resultado|%1").arg(datos.TPuertos.texto(QStringLiteral("ID"))));
+        return 0;
+    }
+    if (operacion == QLatin1String("asentar")) {
+        const int cuantos = a[7].section(QLatin1Char(':'), 0, 0).toInt();
+        const qlonglong primero = a[7].section(QLatin1Char(':'), 1, 1).toLongLong();
+        esperar(a[5]);
+        for (int i = 0; i < cuantos; ++i)
+            sesion.caja().GuardarMovimientoCajaDiaria(100 + i, QStringLiteral("88880000"), primero + i);
+        linea(QStringLiteral("resultado|%1").arg(cuantos));
+        return 0;
+    }
     if (operacion == QLatin1String("reconsultar-recarga")) {
         PedidoRecarga p;
         p.operacion = PedidoRecarga::Reconsulta;
@@ -95,6 +127,7 @@ int main(int argc, char** argv) {
         p.estado = r.estado;
         r = SeleccionRecibo(sesion, cajero).ejecutar(p);
         p.estado = r.estado;
+        linea(QStringLiteral("boton|%1|%2").arg(p.estado.boton.texto).arg(p.estado.boton.habilitado));
         esperar(a[5]);
         r = SegundoPasoCobro(sesion, cajero).ejecutar(p);
         linea(QStringLiteral("resultado|%1").arg(r.estado.panel.estado));

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,8 +32,10 @@ int peticiones(const SimuladorRed& red, const QString& operacion) {
 
 // `cajas` tills run the same operation; each prepares, says "listo", and all
 // go together. What each told its cashier, one list per till.
-std::vector<QStringList> aLaVez(SesionDePrueba& s, int cajas, const QString& operacion,
-                                const QString& argumento) {
+std::vector<QStringList>
+aLaVez(SesionDePrueba& s, int cajas, const QString& operacion, const QString& argumento,
+       const std::function<QString(int)>& argumentoDe = {},
+       const QProcessEnvironment& entorno = QProcessEnvironment::systemEnvironment()) {
     QTemporaryDir dir;
     const QString barrera = dir.filePath(QStringLiteral("ya"));
     std::vector<std::unique_ptr<QProcess>> procesos;
@@ -40,9 +43,11 @@ std::vector<QStringList> aLaVez(SesionDePrueba& s, int cajas, const QString& ope
     for (int i = 0; i < cajas; ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setProcessEnvironment(entorno);
         p->start(QStringLiteral(REDIXO_CAJA_PRUEBA),
                  {s.base.archivoIni(), QStringLiteral("ana"), s.reloj.ahora().toString(Qt::ISODate),
-                  dir.filePath(QStringLiteral("ticket%1.prn").arg(i)), barrera, operacion, argumento});
+                  dir.filePath(QStringLiteral("ticket%1.prn").arg(i)), barrera, operacion,
+                  argumentoDe ? argumentoDe(i) : argumento});
         procesos.push_back(std::move(p));
     }
     for (int i = 0; i < cajas; ++i) {
@@ -54,9 +59,9 @@ std::vector<QStringList> aLaVez(SesionDePrueba& s, int cajas, const QString& ope
     std::vector<QStringList> lineas;
     for (int i = 0; i < cajas; ++i) {
         QProcess& p = *procesos[size_t(i)];
-        EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(60000));
         salidas[size_t(i)] += p.readAllStandardOutput();
+        EXPECT_EQ(p.exitCode(), 0) << salidas[size_t(i)].toStdString();
         lineas.push_back(QString::fromUtf8(salidas[size_t(i)]).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     }
     return lineas;
@@ -116,5 +121,95 @@ TEST(VariasCajas, ElMismoReciboPagadoALaVezSeEnviaUnaVezComoMucho) {
         EXPECT_EQ(cuenta(s, QStringLiteral(
                                 "SERVICIOS_REDIXO where TIPO_TRANSACCION = 'Pago' and COD_ERROR is null")),
                   0);
+    }
+}
+
+namespace {
+// The host's own connection, holding uncommitted cash entries of `usuario`:
+// one per millisecond from a moment ago to a few seconds ahead, the stamps the
+// tills' own entries would take. Rolled back when the object goes.
+class HostConEntradasPendientes {
+public:
+    HostConEntradasPendientes(const BaseDePrueba& base, const QString& usuario) {
+        isql_.setProcessChannelMode(QProcess::MergedChannels);
+        isql_.start(QStringLiteral("isql-fb"),
+                    {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                     QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
+                     QStringLiteral("masterkey"), base.nombreBase()});
+        EXPECT_TRUE(isql_.waitForStarted());
+        isql_.write(
+            QStringLiteral(
+                "set term ^;\nexecute block as declare i int = -300; declare t timestamp; begin "
+                "t = cast('NOW' as timestamp); while (i < 6000) do begin insert into CAJA_DIARIA "
+                "(FECHA_HORA, USUARIO, CODIGO_MOVIMIENTO, IMPORTE_EFECTIVO) values (dateadd(:i "
+                "millisecond to :t), '%1', 1, 0); i = i + 1; end end^\nset term ;^\nselect 'pendientes' "
+                "from rdb$database;\n")
+                .arg(usuario)
+                .toUtf8());
+        QByteArray salida;
+        while (!salida.contains("pendientes\n") && isql_.waitForReadyRead(30000))
+            salida += isql_.readAll();
+        EXPECT_TRUE(salida.contains("pendientes")) << salida.toStdString();
+    }
+    ~HostConEntradasPendientes() {
+        isql_.write("rollback;\nquit;\n");
+        isql_.closeWriteChannel();
+        isql_.waitForFinished(30000);
+    }
+
+private:
+    QProcess isql_;
+};
+
+void muchosAsientosALaVez(SesionDePrueba& s) {
+    constexpr int kPorCaja = 60;
+    {
+        HostConEntradasPendientes host(s.base, QStringLiteral("ana"));
+        aLaVez(s, 2, QStringLiteral("asentar"), {},
+               [&](int caja) { return QStringLiteral("%1:%2").arg(kPorCaja).arg(1000 * (caja + 1)); });
+    }
+    // Every entry once: 2 × 60 vouchers, each with its amount.
+    EXPECT_EQ(cuenta(s, QStringLiteral("CAJA_DIARIA where CODIGO_MOVIMIENTO = 8")), 2 * kPorCaja);
+    EXPECT_EQ(
+        valor(s, QStringLiteral(
+                     "select count(distinct COMPROBANTE) from CAJA_DIARIA where CODIGO_MOVIMIENTO = 8")),
+        QString::number(2 * kPorCaja));
+    // (100 + 101 + ... + 159) per till
+    EXPECT_EQ(
+        valor(s, QStringLiteral("select sum(IMPORTE_EFECTIVO) from CAJA_DIARIA where CODIGO_MOVIMIENTO = 8")),
+        QStringLiteral("15540.00"));
+    EXPECT_EQ(cuenta(s, QStringLiteral("CAJA_DIARIA where CODIGO_MOVIMIENTO = 1")), 0);
+}
+} // namespace
+
+// Two tills of the same user write their cash entries at the same moment while
+// the host holds uncommitted entries of that user on every millisecond: no
+// entry is lost to the ledger's key, none is written twice.
+TEST(VariasCajas, MismoUsuarioNingunAsientoPerdido) {
+    SesionDePrueba s;
+    muchosAsientosALaVez(s);
+}
+
+// The same on a host without the stamping trigger (its FECHA_HORA defaults to 'NOW').
+TEST(VariasCajas, MismoUsuarioSinDisparadorDelSello) {
+    SesionDePrueba s;
+    s.base.sql(QStringLiteral(
+        "drop trigger CAJA_DIARIA_BI; alter table CAJA_DIARIA alter FECHA_HORA set default 'NOW'; commit;"));
+    muchosAsientosALaVez(s);
+}
+
+// Two tills of a new computer start at the same moment: one PUERTOS row.
+TEST(VariasCajas, TerminalNuevaUnaSolaFila) {
+    SesionDePrueba s;
+    for (int ronda = 0; ronda < 3; ++ronda) {
+        SCOPED_TRACE(ronda);
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        const QString nombre = QStringLiteral("CAJA-NUEVA-%1").arg(ronda);
+        entorno.insert(QStringLiteral("REDIXO_COMPUTADORA"), nombre);
+        const auto cajas = aLaVez(s, 2, QStringLiteral("arrancar"), QStringLiteral("-"), {}, entorno);
+        EXPECT_EQ(cuenta(s, QStringLiteral("PUERTOS where COMPUTADORA = '%1'").arg(nombre)), 1);
+        ASSERT_EQ(cajas.size(), 2u);
+        EXPECT_EQ(cajas[0].filter(QStringLiteral("resultado|")),
+                  cajas[1].filter(QStringLiteral("resultado|")));
     }
 }

@@ -283,3 +283,21 @@ TEST(RegistroFallosDeathTest, LaClaveDeLaBaseSeOcultaDesdeQueSeConecta) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// A database server that went away is told plainly, with what to do; it is no
+// fault of the module and leaves no record.
+TEST(ReporteErrores, BaseCaidaSinRegistro) {
+    CajeroGuionado cajero;
+    CajeroDelReporte usar(&cajero);
+    QPushButton boton;
+    QObject::connect(&boton, &QPushButton::clicked, [&] {
+        throw ErrorBaseDatos(QStringLiteral("Error reading data from the connection."), -902, false, true);
+    });
+    boton.show();
+    const QStringList antes = registros();
+    QTest::mouseClick(&boton, Qt::LeftButton);
+    ASSERT_EQ(cajero.avisos.size(), 1u);
+    EXPECT_EQ(cajero.avisos[0].titulo, QStringLiteral("Base de datos no disponible"));
+    EXPECT_EQ(cajero.avisos[0].texto, MensajeBaseNoDisponible());
+    EXPECT_EQ(registros(), antes);
+}

@@ -146,9 +146,17 @@ TEST_F(Simulador, PeticionesByteAByteYCabeceras) {
         EXPECT_EQ(cabecera(p, "SOAPAction"), QStringLiteral("\"urn:%1#%2\"").arg(c.servicio, c.operacion));
         EXPECT_EQ(cabecera(p, "Content-Type"), "text/xml");
         EXPECT_EQ(cabecera(p, "User-Agent"), "Borland SOAP 1.2");
+        // The network's log never shows the password: the golden request is
+        // compared with its Clave masked the same way.
         const QString dorado = QStringLiteral("%1_%2.xml").arg(c.servicio, c.operacion);
-        EXPECT_EQ(p["cuerpo"].toString().toUtf8(), fixture(dorado)) << dorado.toStdString();
+        const QString esperado =
+            QString::fromUtf8(fixture(dorado))
+                .replace(QRegularExpression(QStringLiteral("(<(?:\\w+:)?Clave>)[^<]+(</)")),
+                         QStringLiteral("\\1********\\2"));
+        EXPECT_EQ(p["cuerpo"].toString(), esperado) << dorado.toStdString();
     }
+    // The password itself travels as it should: the network takes it.
+    EXPECT_EQ(servicios.ReconsultaServicio("25", "600001", seguridad()).ErrorCodigo, QStringLiteral("00"));
 }
 
 TEST_F(Simulador, LaDescripcionSeCargaUnaVezYOtraAlCambiarLaDireccion) {

@@ -42,6 +42,8 @@ ResultadoCobro ProcesarCobro::ejecutar(const PedidoCobro& pedido) {
         !validarLongitudTipoLlave(pedido.tipoLlave, pedido.llave, cajero_))
         return r;
 
+    if (!sesion_.baseDisponible(cajero_)) return r;
+
     switch (pedido.operacion) {
     case PedidoCobro::Consulta:
         ConsultaServicio(pedido, 1, r.estado);

@@ -16,19 +16,32 @@ private:
     QByteArray utf8_;
 };
 
-// Anything the Firebird client reported: its status text, the SQL code and
-// whether it was a lock conflict (a write meeting another transaction's change).
+// Anything the Firebird client reported: its status text, the SQL code,
+// whether it was a lock conflict (a write meeting another transaction's change)
+// and whether the connection to the server is gone (the module keeps no
+// reconnection: it must be closed and opened again).
 class ErrorBaseDatos : public ErrorRedIxo {
 public:
-    ErrorBaseDatos(QString texto, int sqlCode = 0, bool conflictoBloqueo = false)
-        : ErrorRedIxo(std::move(texto)), sqlCode_(sqlCode), conflictoBloqueo_(conflictoBloqueo) {}
+    ErrorBaseDatos(QString texto, int sqlCode = 0, bool conflictoBloqueo = false,
+                   bool conexionPerdida = false)
+        : ErrorRedIxo(std::move(texto)), sqlCode_(sqlCode), conflictoBloqueo_(conflictoBloqueo),
+          conexionPerdida_(conexionPerdida) {}
     int sqlCode() const noexcept { return sqlCode_; }
     bool conflictoBloqueo() const noexcept { return conflictoBloqueo_; }
+    bool conexionPerdida() const noexcept { return conexionPerdida_; }
 
 private:
     int sqlCode_;
     bool conflictoBloqueo_;
+    bool conexionPerdida_;
 };
+
+// What the cashier is told when the database server is gone.
+inline QString MensajeBaseNoDisponible() {
+    return QStringLiteral(
+        "Se perdió la conexión con la base de datos de la tienda. Cierre el módulo y vuelva a "
+        "abrirlo cuando el servidor de la base de datos esté disponible.");
+}
 
 // Every network error says whether the request may have reached the network.
 // When it may have (it went out and no readable answer came back), the network

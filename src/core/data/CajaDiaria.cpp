@@ -1,5 +1,8 @@
 #include "CajaDiaria.h"
 
+#include "Escritura.h"
+#include "MarcaTiempo.h"
+#include "Sentencia.h"
 #include "TRDatos.h"
 #include "Terminal.h"
 #include "common/Cajero.h"
@@ -7,6 +10,23 @@
 
 namespace {
 constexpr int kLargoComprobante = 12; // CAJA_DIARIA.COMPROBANTE
+constexpr int kLargoUsuario = 15;     // CAJA_DIARIA.USUARIO
+constexpr int kClaveDuplicada = -803; // SQLCODE of a key already taken
+// Ten thousand ten-thousandths: a whole second of other entries at once.
+constexpr int kIntentosSello = 10'000;
+
+MarcaTiempo ahoraEnElServidor(TRDatos& datos) {
+    Consulta& q = datos.Query_Graba;
+    CierreConsulta cierre(q);
+    q.setSql(QStringLiteral("select cast('NOW' as timestamp) as AHORA from RDB$DATABASE"));
+    q.abrir();
+    return q.marcaTiempo(QStringLiteral("AHORA"));
+}
+
+MarcaTiempo siguienteSello(const MarcaTiempo& m) {
+    if (m.fraccion() + 1 < MarcaTiempo::kPorDia) return MarcaTiempo(m.fecha(), m.fraccion() + 1);
+    return MarcaTiempo(m.fecha().addDays(1), 0);
+}
 
 // What goes into, and is searched in, COMPROBANTE. A reference longer than the
 // column cannot be stored whole; its last twelve characters are kept there and
@@ -76,31 +96,77 @@ void CajaDiaria::GuardaServPublicosCajaDiaria(int codServicio, const QString& re
     asentar(9, monto, conceptoPago(codServicio, llave, referencia), ComprobanteCaja(referencia));
 }
 
-// One new entry of this till and seller; an empty concept keeps the column's default.
+// One new entry of this till and seller; an empty concept keeps the column's
+// default.
+//
+// The ledger is keyed by FECHA_HORA + USUARIO, and other tills of the same user
+// (or the host itself) write entries at the same moment. The host stamps the
+// entry (its trigger steps past the entries it can see, or a 'NOW' default);
+// an entry another till has not committed yet is invisible to it, and the
+// insert then fails on the key. The entry is then stamped by hand, one
+// ten-thousandth of a second later each time, until it goes in: all in one
+// transaction of the write connection, so it is written exactly once, and
+// together with whatever the caller has pending there (a settlement's mark).
 void CajaDiaria::asentar(int codigoMovimiento, Dinero importe, const QString& concepto,
                          const QString& comprobante) {
     // Said up front by the session before any money moves; checked again here
     // so that an entry without its user or on another till is never written.
     if (const QString motivo = motivoNoAsentable(); !motivo.isEmpty()) throw ErrorBaseDatos(motivo);
-    ConjuntoDatos& caja = datos_.TCaja_Diaria;
     // The seller is looked up first: it uses the read statement, and a failure
     // there must not leave a half-filled entry behind.
     ObtenerVendedor(datos_, terminal_);
-    caja.agregar();
-    try {
-        caja.asignar(QStringLiteral("IMPORTE_EFECTIVO"), QVariant::fromValue(importe));
-        if (!concepto.isEmpty()) caja.asignar(QStringLiteral("CONCEPTO"), concepto);
-        caja.asignar(QStringLiteral("CODIGO_MOVIMIENTO"), codigoMovimiento);
-        caja.asignar(QStringLiteral("USUARIO"), terminal_.UsuarioLogueado);
-        caja.asignar(QStringLiteral("COMPROBANTE"), comprobante);
-        caja.asignar(QStringLiteral("NRO_CAJA"), datos_.TPuertos.valor(QStringLiteral("NRO_CAJA")));
-        caja.asignar(QStringLiteral("NOMBRE_VENDEDOR"), terminal_.NombreVendedor);
-        caja.asignar(QStringLiteral("COD_VENDEDOR"), terminal_.CodVendedor);
-        caja.publicar();
-    } catch (...) {
-        caja.cancelar();
-        throw;
+
+    QVariantHash valores{
+        {QStringLiteral("IMPORTE_EFECTIVO"), QVariant::fromValue(importe.redondeadoACentimos())},
+        {QStringLiteral("CODIGO_MOVIMIENTO"), codigoMovimiento},
+        {QStringLiteral("USUARIO"), terminal_.UsuarioLogueado.left(kLargoUsuario)},
+        {QStringLiteral("COMPROBANTE"), comprobante.left(kLargoComprobante)},
+        {QStringLiteral("NRO_CAJA"), datos_.TPuertos.valor(QStringLiteral("NRO_CAJA"))},
+        {QStringLiteral("NOMBRE_VENDEDOR"),
+         terminal_.NombreVendedor.isEmpty() ? QVariant() : QVariant(terminal_.NombreVendedor.left(100))},
+        {QStringLiteral("COD_VENDEDOR"), terminal_.CodVendedor},
+    };
+    QString columnas = QStringLiteral(
+        "IMPORTE_EFECTIVO, CODIGO_MOVIMIENTO, USUARIO, COMPROBANTE, NRO_CAJA, NOMBRE_VENDEDOR, COD_VENDEDOR");
+    QString parametros = QStringLiteral(":IMPORTE_EFECTIVO, :CODIGO_MOVIMIENTO, :USUARIO, :COMPROBANTE, "
+                                        ":NRO_CAJA, :NOMBRE_VENDEDOR, :COD_VENDEDOR");
+    if (!concepto.isEmpty()) {
+        valores.insert(QStringLiteral("CONCEPTO"), concepto);
+        columnas += QStringLiteral(", CONCEPTO");
+        parametros += QStringLiteral(", :CONCEPTO");
     }
+    const auto insercion = [&](bool conSello) {
+        return QStringLiteral("insert into CAJA_DIARIA (%1%2) values (%3%4) returning FECHA_HORA")
+            .arg(columnas, conSello ? QStringLiteral(", FECHA_HORA") : QString(), parametros,
+                 conSello ? QStringLiteral(", :FECHA_HORA") : QString());
+    };
+
+    Escritura escritura(datos_.TGraba);
+    MarcaTiempo sello;
+    for (int intento = 0;; ++intento) {
+        try {
+            Sentencia s(datos_.TGraba, insercion(intento > 0));
+            s.ejecutar(valores);
+            sello = s.filaDevuelta().at(0).value<MarcaTiempo>();
+            break;
+        } catch (const ErrorBaseDatos& e) {
+            const bool choque = e.sqlCode() == kClaveDuplicada || e.conflictoBloqueo();
+            if (!choque || intento >= kIntentosSello) throw;
+        }
+        sello = intento == 0 ? ahoraEnElServidor(datos_) : sello;
+        sello = siguienteSello(sello);
+        valores.insert(QStringLiteral("FECHA_HORA"), QVariant::fromValue(sello));
+    }
+    escritura.confirmar();
+
+    // The entry written is TCaja_Diaria's current row, as after a post.
+    ConjuntoDatos& caja = datos_.TCaja_Diaria;
+    caja.cerrar();
+    caja.setSelect(
+        QStringLiteral("select * from CAJA_DIARIA where FECHA_HORA = :sello and USUARIO = :usuario"));
+    caja.setParametro(QStringLiteral("sello"), QVariant::fromValue(sello));
+    caja.setParametro(QStringLiteral("usuario"), valores.value(QStringLiteral("USUARIO")));
+    caja.abrir();
 }
 
 QString CajaDiaria::motivoNoAsentable() const {
@@ -158,6 +224,18 @@ void CajaDiaria::ModificaRegistroEnCajaDiaria(int codServicio, const QString& re
         if (!concepto.isEmpty())
             caja.asignar(QStringLiteral("CONCEPTO"), QStringLiteral("Reversion - ") + concepto);
         caja.publicar();
+    } catch (const ErrorBaseDatos& e) {
+        caja.cancelar();
+        // Another till is changing that same entry right now: nothing changed
+        // here, and the cashier can try again in a moment.
+        if (e.conflictoBloqueo())
+            throw ErrorBaseDatos(
+                QStringLiteral("Otra caja está modificando en este momento el movimiento de caja "
+                               "diaria del pago con referencia %1; no se cambió nada. Intente de "
+                               "nuevo en unos segundos.")
+                    .arg(ReferenciaCaja(referencia)),
+                e.sqlCode(), true);
+        throw;
     } catch (...) {
         caja.cancelar();
         throw;

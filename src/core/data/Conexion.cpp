@@ -37,3 +37,11 @@ void Conexion::desconectar() {
         throw;
     }
 }
+
+void Conexion::comprobar() {
+    if (!att_)
+        throw ErrorBaseDatos(MensajeBaseNoDisponible() +
+                                 QStringLiteral(" (%1 no está conectada)").arg(nombre_),
+                             0, false, true);
+    fb::llamar([&](ThrowStatusWrapper* st) { att_->ping(st); });
+}

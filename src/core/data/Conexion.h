@@ -19,6 +19,9 @@ public:
     void conectar(const QString& nombreBase, const QString& usuario, const QString& clave);
     void desconectar();
     bool conectada() const { return att_ != nullptr; }
+    // Asks the server whether the attachment is still alive; ErrorBaseDatos
+    // (conexionPerdida) when it is not.
+    void comprobar();
     const QString& nombre() const { return nombre_; }
     const QString& nombreBase() const { return nombreBase_; }
 

@@ -88,11 +88,22 @@ bool TRDatos::ConectarBaseDatos(Conexion& conexion, Transaccion& lee, Transaccio
 
 void TRDatos::abrirConjuntos() {
     for (ConjuntoDatos* ds :
-         {&TPuertos, &TTransacciones, &TConfig, &TCaja_Diaria, &TServicios, &TFiltraServicios})
-        ds->abrir();
+         {&TPuertos, &TTransacciones, &TConfig, &TCaja_Diaria, &TServicios, &TFiltraServicios}) {
+        // A stored value that a display column cannot show (a journal row's
+        // month that is not a number, say) leaves the set open with that row:
+        // the grid shows the error when it gets there; the module still starts.
+        try {
+            ds->abrir();
+        } catch (const ErrorConversion&) {
+            if (!ds->activo()) throw;
+        }
+    }
 }
 
 QString GetComputerName() {
+    // Several tills on one machine (training, tests) each name themselves.
+    if (const QString propio = qEnvironmentVariable("REDIXO_COMPUTADORA").trimmed(); !propio.isEmpty())
+        return propio.left(15);
     char nombre[256] = {};
     if (gethostname(nombre, sizeof nombre - 1) != 0) return {};
     // The host matches PUERTOS rows by a name of at most 15 characters.

@@ -63,6 +63,7 @@ private:
 };
 
 // This machine's name, at most 15 characters; empty when it cannot be had.
+// REDIXO_COMPUTADORA, when set, names it instead (several tills on one machine).
 QString GetComputerName();
 // The environment variable's value; empty when unset or empty.
 QString VerVariable(const QString& nombre);

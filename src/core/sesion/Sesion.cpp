@@ -76,6 +76,18 @@ bool Sesion::validarConexion(Servicio servicio, Cajero& cajero) {
     return responde;
 }
 
+bool Sesion::baseDisponible(Cajero& cajero) {
+    try {
+        datos_.dbPVentas.comprobar();
+        return true;
+    } catch (const ErrorBaseDatos& e) {
+        cajero.aviso(Icono::Error, QStringLiteral("Base de datos no disponible"),
+                     MensajeBaseNoDisponible() + QStringLiteral("\r\nNo se hizo ninguna operación."));
+        cajero.detalle(hora() + QStringLiteral("Base de datos no disponible: ") + e.texto());
+        return false;
+    }
+}
+
 bool Sesion::puedeAsentarCaja(Cajero& cajero) const {
     const QString motivo = caja_.motivoNoAsentable();
     if (motivo.isEmpty()) return true;

@@ -82,6 +82,12 @@ public:
     // Operations that book cash ask before they contact the network.
     bool puedeAsentarCaja(Cajero& cajero) const;
 
+    // Is the database still there? Every operation asks first, before a
+    // voucher is drawn or the network is contacted: the module keeps no
+    // reconnection, so once the server is gone the cashier is told plainly to
+    // close and open the module again, and the result is false.
+    bool baseDisponible(Cajero& cajero);
+
     // The graphical top-up invoice, shown after a top-up instead of the text
     // ticket when the host prints no tickets. Whoever draws it sets it; unset,
     // nothing is shown.

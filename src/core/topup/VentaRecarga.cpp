@@ -157,6 +157,7 @@ ResultadoRecarga VentaRecarga::ejecutar(const PedidoRecarga& p) {
     const std::optional<RecargaValida> valida = validar(p);
     if (!valida) return r;
     const RecargaValida& v = *valida;
+    if (!sesion_.baseDisponible(cajero_)) return r;
     if (esRecarga) {
         // A top-up whose cash entry could not be written must not reach the network.
         if (!sesion_.puedeAsentarCaja(cajero_)) return r;
