@@ -125,46 +125,21 @@ TEST(VariasCajas, ElMismoReciboPagadoALaVezSeEnviaUnaVezComoMucho) {
 }
 
 namespace {
-// The host's own connection, holding uncommitted cash entries of `usuario`:
-// one per millisecond from a moment ago to a few seconds ahead, the stamps the
-// tills' own entries would take. Rolled back when the object goes.
-class HostConEntradasPendientes {
-public:
-    HostConEntradasPendientes(const BaseDePrueba& base, const QString& usuario) {
-        isql_.setProcessChannelMode(QProcess::MergedChannels);
-        isql_.start(QStringLiteral("isql-fb"),
-                    {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                     QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
-                     QStringLiteral("masterkey"), base.nombreBase()});
-        EXPECT_TRUE(isql_.waitForStarted());
-        isql_.write(
-            QStringLiteral(
-                "set term ^;\nexecute block as declare i int = -300; declare t timestamp; begin "
-                "t = cast('NOW' as timestamp); while (i < 6000) do begin insert into CAJA_DIARIA "
-                "(FECHA_HORA, USUARIO, CODIGO_MOVIMIENTO, IMPORTE_EFECTIVO) values (dateadd(:i "
-                "millisecond to :t), '%1', 1, 0); i = i + 1; end end^\nset term ;^\nselect 'pendientes' "
-                "from rdb$database;\n")
-                .arg(usuario)
-                .toUtf8());
-        QByteArray salida;
-        while (!salida.contains("pendientes\n") && isql_.waitForReadyRead(30000))
-            salida += isql_.readAll();
-        EXPECT_TRUE(salida.contains("pendientes")) << salida.toStdString();
-    }
-    ~HostConEntradasPendientes() {
-        isql_.write("rollback;\nquit;\n");
-        isql_.closeWriteChannel();
-        isql_.waitForFinished(30000);
-    }
-
-private:
-    QProcess isql_;
-};
+// The host's own connection holding uncommitted cash entries of `usuario`: one
+// per millisecond from a moment ago to a few seconds ahead, the stamps the
+// tills' own entries would take.
+QString entradasDelHost(const QString& usuario) {
+    return QStringLiteral("set term ^;\nexecute block as declare i int = -300; declare t timestamp; begin "
+                          "t = cast('NOW' as timestamp); while (i < 6000) do begin insert into CAJA_DIARIA "
+                          "(FECHA_HORA, USUARIO, CODIGO_MOVIMIENTO, IMPORTE_EFECTIVO) values (dateadd(:i "
+                          "millisecond to :t), '%1', 1, 0); i = i + 1; end end^\nset term ;^")
+        .arg(usuario);
+}
 
 void muchosAsientosALaVez(SesionDePrueba& s) {
     constexpr int kPorCaja = 60;
     {
-        HostConEntradasPendientes host(s.base, QStringLiteral("ana"));
+        SqlPendiente host(s.base, entradasDelHost(QStringLiteral("ana")));
         aLaVez(s, 2, QStringLiteral("asentar"), {},
                [&](int caja) { return QStringLiteral("%1:%2").arg(kPorCaja).arg(1000 * (caja + 1)); });
     }

@@ -257,3 +257,33 @@ TEST(CajaDiaria, ReferenciaCortaSoloEncuentraSuPropioAsiento) {
             .trimmed(),
         u"0");
 }
+
+// Another till is changing the payment's entry right now: the reversal's edit
+// stops at once with a clear error and changes nothing.
+TEST(CajaDiaria, AnulacionConElAsientoTomadoPorOtraCaja) {
+    BaseDePrueba base;
+    Caja c(base, QStringLiteral("ana"));
+    c.caja.GuardaServPublicosCajaDiaria(25, QStringLiteral("700001"), Dinero::desdeColones(500),
+                                        QStringLiteral("22223333"));
+    {
+        SqlPendiente otra(base, QStringLiteral("update CAJA_DIARIA set TURNO = 2 where COMPROBANTE = "
+                                               "'000000700001';"));
+        try {
+            c.caja.ModificaRegistroEnCajaDiaria(25, QStringLiteral("700001"), QStringLiteral("7"));
+            ADD_FAILURE() << "no error";
+        } catch (const ErrorBaseDatos& e) {
+            EXPECT_TRUE(e.conflictoBloqueo());
+            EXPECT_TRUE(e.texto().startsWith(QStringLiteral("Otra caja está modificando en este momento")))
+                << e.texto().toStdString();
+        }
+    }
+    EXPECT_EQ(
+        base.sql(QStringLiteral("set heading off; select IMPORTE_EFECTIVO || '|' || TURNO from CAJA_DIARIA;"))
+            .trimmed(),
+        u"500.00|1");
+    // Free again: the reversal goes through.
+    c.caja.ModificaRegistroEnCajaDiaria(25, QStringLiteral("700001"), QStringLiteral("7"));
+    EXPECT_EQ(
+        base.sql(QStringLiteral("set heading off; select IMPORTE_EFECTIVO from CAJA_DIARIA;")).trimmed(),
+        u"0.00");
+}

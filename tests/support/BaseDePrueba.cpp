@@ -66,3 +66,24 @@ ModuloDePrueba::ModuloDePrueba(const BaseDePrueba& base) {
     if (!d.conectar(cajero)) throw std::runtime_error(cajero.avisos.at(0).texto.toStdString());
     d.abrirConjuntos();
 }
+
+SqlPendiente::SqlPendiente(const BaseDePrueba& base, const QString& sentencias) {
+    isql_.setProcessChannelMode(QProcess::MergedChannels);
+    isql_.start(QStringLiteral("isql-fb"),
+                {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-user"),
+                 QStringLiteral("SYSDBA"), QStringLiteral("-password"), QStringLiteral("masterkey"),
+                 base.nombreBase()});
+    if (!isql_.waitForStarted()) throw std::runtime_error("isql-fb did not start");
+    // The marker comes back once every statement before it has run.
+    isql_.write((sentencias + QStringLiteral("\nselect 'pendientes' from rdb$database;\n")).toUtf8());
+    QByteArray salida;
+    while (!salida.contains("pendientes") && isql_.waitForReadyRead(30000))
+        salida += isql_.readAll();
+    if (!salida.contains("pendientes")) throw std::runtime_error("isql-fb: " + salida.toStdString());
+}
+
+SqlPendiente::~SqlPendiente() {
+    isql_.write("rollback;\nquit;\n");
+    isql_.closeWriteChannel();
+    isql_.waitForFinished(30000);
+}

@@ -5,6 +5,7 @@
 #include "CajeroGuionado.h"
 #include "data/TRDatos.h"
 
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -28,6 +29,20 @@ private:
     QString carpeta_;
     QString ruta_;
     QString ini_;
+};
+
+// Another connection to the database (the host's, another till's) that runs
+// statements and holds them uncommitted for as long as the object lives, then
+// rolls them back.
+class SqlPendiente {
+public:
+    SqlPendiente(const BaseDePrueba& base, const QString& sentencias);
+    ~SqlPendiente();
+    SqlPendiente(const SqlPendiente&) = delete;
+    SqlPendiente& operator=(const SqlPendiente&) = delete;
+
+private:
+    QProcess isql_;
 };
 
 // The data module connected to a test database with the module's own account,

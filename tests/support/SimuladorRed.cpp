@@ -1,5 +1,7 @@
 #include "SimuladorRed.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QUrlQuery>
@@ -20,6 +22,16 @@ size_t juntar(char* datos, size_t tam, size_t n, void* destino) {
 
 SimuladorRed::SimuladorRed(const QString& datos, const QDateTime& ahora) {
     if (!dir_.isValid()) throw std::runtime_error("SimuladorRed: no temporary directory");
+    {
+        QFile f(datos);
+        if (f.open(QIODevice::ReadOnly))
+            clave_ = QJsonDocument::fromJson(f.readAll())
+                         .object()
+                         .value(QStringLiteral("credenciales"))
+                         .toObject()
+                         .value(QStringLiteral("Clave"))
+                         .toString();
+    }
     proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (ahora.isValid()) {
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
@@ -49,6 +61,12 @@ SimuladorRed::SimuladorRed(const QString& datos, const QDateTime& ahora) {
 SimuladorRed::~SimuladorRed() {
     proceso_.kill();
     proceso_.waitForFinished(30000);
+    // Every test that ran a network has its log searched for the password it
+    // was given: a shop may point the simulator at its real credentials.
+    if (clave_.isEmpty()) return;
+    QFile log(dir_.filePath(QStringLiteral("netsim.log")));
+    if (log.open(QIODevice::ReadOnly) && log.readAll().contains(clave_.toUtf8()))
+        ADD_FAILURE() << "the simulator's log holds the network password in clear";
 }
 
 QString SimuladorRed::base() const {

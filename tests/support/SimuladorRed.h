@@ -50,4 +50,5 @@ private:
     QTemporaryDir dir_;
     QProcess proceso_;
     quint16 puerto_ = 0;
+    QString clave_; // the data file's network password, never to be found in the log
 };
