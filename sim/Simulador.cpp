@@ -237,7 +237,7 @@ RespuestaHttp Simulador::soap(const ServicioSoap& s, const PeticionHttp& p, Aten
             return falloSoap(500, QStringLiteral("SOAP-ENV:Client"), problemas.join(QStringLiteral("; ")));
     }
 
-    EstadoRed::Resultado res;
+    ResultadoOperacion res;
     if (op.nombre == QLatin1String("Ping")) {
         res.respuesta.nombre = QStringLiteral("Pong");
         res.respuesta.espacioNombres = s.espacioNombres;
@@ -245,17 +245,17 @@ RespuestaHttp Simulador::soap(const ServicioSoap& s, const PeticionHttp& p, Aten
         if (s.ruta == QLatin1String("/servicios"))
             res.respuesta.agregar(QStringLiteral("Result"), QStringLiteral("Pong"));
     } else if (op.nombre == QLatin1String("ProcesoGeneral")) {
-        res = estado_.procesoGeneral(op, s.espacioNombres);
+        res = estado_.recargas().procesoGeneral(op, s.espacioNombres);
     } else if (op.nombre == QLatin1String("ConsultarServicio")) {
-        res = estado_.consultarServicio(op, s.espacioNombres);
+        res = estado_.servicios().consultarServicio(op, s.espacioNombres);
     } else if (op.nombre == QLatin1String("PagarServicio")) {
-        res = estado_.pagarServicio(op, s.espacioNombres);
+        res = estado_.servicios().pagarServicio(op, s.espacioNombres);
     } else if (op.nombre == QLatin1String("ReversarServicio")) {
-        res = estado_.reversarServicio(op, s.espacioNombres);
+        res = estado_.servicios().reversarServicio(op, s.espacioNombres);
     } else if (op.nombre == QLatin1String("ReconsultaServicio")) {
-        res = estado_.reconsultaServicio(op, s.espacioNombres);
+        res = estado_.servicios().reconsultaServicio(op, s.espacioNombres);
     } else {
-        res = estado_.transaccionesServicio(op, s.espacioNombres);
+        res = estado_.servicios().transaccionesServicio(op, s.espacioNombres);
     }
 
     std::optional<Falla> f = tomarFalla(s.ruta.mid(1), op.nombre);
