@@ -105,7 +105,8 @@ int correr(QCoreApplication& app) {
         const qlonglong primero = a[7].section(QLatin1Char(':'), 1, 1).toLongLong();
         esperar(a[5]);
         for (int i = 0; i < cuantos; ++i)
-            sesion.caja().GuardarMovimientoCajaDiaria(100 + i, QStringLiteral("88880000"), primero + i);
+            sesion.caja().GuardarMovimientoCajaDiaria(Dinero::desdeColones(100 + i),
+                                                      QStringLiteral("88880000"), primero + i);
         linea(QStringLiteral("resultado|%1").arg(cuantos));
         return 0;
     }

@@ -51,7 +51,7 @@ TEST(CajaDiaria, AsientosDeRecargaPagoYReversion) {
     BaseDePrueba base;
     Caja c(base, QStringLiteral("ana"));
 
-    c.caja.GuardarMovimientoCajaDiaria(1500, QStringLiteral("88776655"), 42);
+    c.caja.GuardarMovimientoCajaDiaria(Dinero::desdeColones(1500), QStringLiteral("88776655"), 42);
     EXPECT_EQ(fila(base, QStringLiteral("CODIGO_MOVIMIENTO = 8")),
               u"8|42|1500.00|ana|Ana Muñoz|7|1|Recarga Red Ixo, telefono: 88776655, Nº Comprobante: 42");
 
@@ -93,7 +93,7 @@ TEST(CajaDiaria, SelloPorDefectoNowSinDisparador) {
         "drop trigger CAJA_DIARIA_BI; alter table CAJA_DIARIA alter FECHA_HORA set default 'NOW'; commit;"));
     Caja c(base, QStringLiteral("ana"));
     const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
-    c.caja.GuardarMovimientoCajaDiaria(1500, QStringLiteral("88776655"), 42);
+    c.caja.GuardarMovimientoCajaDiaria(Dinero::desdeColones(1500), QStringLiteral("88776655"), 42);
     EXPECT_EQ(fila(base, QStringLiteral("CODIGO_MOVIMIENTO = 8")),
               u"8|42|1500.00|ana|Ana Muñoz|7|1|Recarga Red Ixo, telefono: 88776655, Nº Comprobante: 42");
     const QDateTime sello = c.d.TCaja_Diaria.fechaHora(QStringLiteral("FECHA_HORA"));
@@ -193,7 +193,7 @@ TEST(CajaDiaria, MotivoNoAsentable) {
         const QString motivo = c.caja.motivoNoAsentable();
         EXPECT_TRUE(motivo.contains(QLatin1String(caso.dice))) << motivo.toStdString();
         try {
-            c.caja.GuardarMovimientoCajaDiaria(500, QStringLiteral("60001111"), 7);
+            c.caja.GuardarMovimientoCajaDiaria(Dinero::desdeColones(500), QStringLiteral("60001111"), 7);
             ADD_FAILURE() << "booked";
         } catch (const ErrorBaseDatos& e) {
             EXPECT_EQ(e.texto(), motivo);
@@ -205,12 +205,12 @@ TEST(CajaDiaria, MotivoNoAsentable) {
 TEST(CajaDiaria, SinUsuarioYSinPagoQueAnular) {
     BaseDePrueba base;
     Caja c(base, QStringLiteral("desconocido"));
-    c.caja.GuardarMovimientoCajaDiaria(500, QStringLiteral("60001111"), 7);
+    c.caja.GuardarMovimientoCajaDiaria(Dinero::desdeColones(500), QStringLiteral("60001111"), 7);
     EXPECT_EQ(fila(base, QStringLiteral("CODIGO_MOVIMIENTO = 8")),
               u"8|7|500.00|desconocido|<null>|0|1|Recarga Red Ixo, telefono: 60001111, Nº Comprobante: 7");
 
     // A top-up entry with the same COMPROBANTE is never taken for a payment.
-    c.caja.GuardarMovimientoCajaDiaria(500, QStringLiteral("60001111"), 123456789012);
+    c.caja.GuardarMovimientoCajaDiaria(Dinero::desdeColones(500), QStringLiteral("60001111"), 123456789012);
     EXPECT_FALSE(c.caja.ExisteReciboEnCajaDiaria(QStringLiteral("123456789012"), c.cajero));
     ASSERT_EQ(c.cajero.avisos.size(), 1u);
     EXPECT_EQ(c.cajero.avisos[0].icono, Icono::Error);

@@ -1,5 +1,7 @@
 #include "ColumnasServicios.h"
 
+#include "common/Codigos.h"
+
 #include "common/Dinero.h"
 #include "common/Errores.h"
 #include "data/ConjuntoDatos.h"
@@ -22,13 +24,8 @@ QString ColumnasServicios::TipoServicio(const QVariant& codServicio) {
 }
 
 QString ColumnasServicios::TipoLlave(const QVariant& tipoLlave) {
-    const QString t = tipoLlave.toString();
-    if (t == QLatin1String("7") || t == QLatin1String("Telefono")) return QStringLiteral("Teléfono");
-    if (t == QLatin1String("8") || t == QLatin1String("Red")) return QStringLiteral("Red");
-    if (t == QLatin1String("5") || t == QLatin1String("NISE")) return QStringLiteral("NISE");
-    if (t == QLatin1String("4") || t == QLatin1String("Localizacion")) return QStringLiteral("Localizacion");
-    if (t == QLatin1String("3") || t == QLatin1String("Factura")) return QStringLiteral("Factura");
-    return QLatin1String("");
+    const Codigos::TipoLlave* t = Codigos::tipoLlaveGuardado(tipoLlave.toString());
+    return t ? QString::fromUtf8(t->pantalla) : QLatin1String("");
 }
 
 QString ColumnasServicios::MesCobro(const QVariant& mesCobro) {

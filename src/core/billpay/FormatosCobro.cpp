@@ -1,5 +1,7 @@
 #include "FormatosCobro.h"
 
+#include "common/Codigos.h"
+
 #include "common/Cajero.h"
 #include "common/Errores.h"
 #include "net/ConexionRedIxo.h"
@@ -34,20 +36,8 @@ QString RetornaFechaVenceCS(const QString& texto) {
 
 QString RetornaTipoLlave(const QString& codigo) {
     // Without accents, unlike the page's captions: the network's names.
-    switch (entero(codigo, QStringLiteral("tipo de llave"))) {
-    case 3:
-        return QStringLiteral("Factura");
-    case 4:
-        return QStringLiteral("Localizacion");
-    case 5:
-        return QStringLiteral("NISE");
-    case 7:
-        return QStringLiteral("Telefono");
-    case 8:
-        return QStringLiteral("Red");
-    default:
-        return {};
-    }
+    const Codigos::TipoLlave* t = Codigos::tipoLlave(entero(codigo, QStringLiteral("tipo de llave")));
+    return t ? QString::fromLatin1(t->red) : QString();
 }
 
 bool validarLongitudTipoLlave(int tipoLlave, const QString& llave, Cajero& cajero) {
@@ -77,11 +67,6 @@ Dinero leerMonto(const QString& monto) {
 
 QString montoPanel(const QString& monto) {
     return QStringLiteral("¢") + leerMonto(monto).formatear();
-}
-
-QString textoError(const std::exception& e) {
-    if (const auto* nuestro = dynamic_cast<const ErrorRedIxo*>(&e)) return nuestro->texto();
-    return QString::fromUtf8(e.what());
 }
 
 void relanzarConContexto(const QString& contexto) {

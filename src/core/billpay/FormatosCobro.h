@@ -4,6 +4,7 @@
 // rule, the amount as the customer panel shows it, and how an error that ends
 // an operation is told to the cashier.
 #include "common/Dinero.h"
+#include "common/Errores.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,9 +44,6 @@ bool validarLongitudTipoLlave(int tipoLlave, const QString& llave, Cajero& cajer
 Dinero leerMonto(const QString& monto);
 // "¢" and the amount in "#,##0.00".
 QString montoPanel(const QString& monto);
-
-// The cashier's text of an exception: ours carry it, others their what().
-QString textoError(const std::exception& e);
 
 // Inside a catch block: raises the error again with `contexto` in front of
 // its text, for an error met after the network had already moved the money,

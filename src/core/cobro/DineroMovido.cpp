@@ -9,19 +9,6 @@
 #include <exception>
 
 namespace {
-// The text of whatever a step threw.
-QString textoDe(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const ErrorRedIxo& x) {
-        return x.texto();
-    } catch (const std::exception& x) {
-        return QString::fromLocal8Bit(x.what());
-    } catch (...) {
-        return QStringLiteral("error desconocido");
-    }
-}
-
 // Runs one step; empty on success, otherwise what failed.
 QString correr(const std::function<void()>& paso) {
     if (!paso) return {};
@@ -29,7 +16,7 @@ QString correr(const std::function<void()>& paso) {
         paso();
         return {};
     } catch (...) {
-        QString t = textoDe(std::current_exception());
+        QString t = textoError(std::current_exception());
         return t.isEmpty() ? QStringLiteral("error sin descripción") : t;
     }
 }

@@ -88,3 +88,23 @@ private:
     QString puerto_;
     QString razon_;
 };
+
+// The cashier's text of an exception: ours carry it, others their what().
+inline QString textoError(const std::exception& e) {
+    if (const auto* nuestro = dynamic_cast<const ErrorRedIxo*>(&e)) return nuestro->texto();
+    return QString::fromUtf8(e.what());
+}
+
+// The same for whatever a catch-all caught; never throws.
+inline QString textoError(std::exception_ptr e) noexcept {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        try {
+            return textoError(x);
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+    return QStringLiteral("error desconocido");
+}

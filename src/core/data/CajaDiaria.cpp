@@ -84,8 +84,8 @@ QString ReferenciaCaja(const QString& referencia) {
     return QString(kLargoComprobante - referencia.size(), QLatin1Char('0')) + referencia;
 }
 
-void CajaDiaria::GuardarMovimientoCajaDiaria(qint64 monto, const QString& telefono, qint64 comprobante) {
-    asentar(8, Dinero::desdeColones(monto),
+void CajaDiaria::GuardarMovimientoCajaDiaria(Dinero monto, const QString& telefono, qint64 comprobante) {
+    asentar(8, monto,
             QStringLiteral("Recarga Red Ixo, telefono: ") + telefono + QStringLiteral(",") +
                 QStringLiteral(" Nº Comprobante: ") + QString::number(comprobante),
             QString::number(comprobante));

@@ -24,7 +24,7 @@ public:
     // The entry writers refuse with this text (ErrorBaseDatos) as well.
     QString motivoNoAsentable() const;
 
-    void GuardarMovimientoCajaDiaria(qint64 monto, const QString& telefono, qint64 comprobante);
+    void GuardarMovimientoCajaDiaria(Dinero monto, const QString& telefono, qint64 comprobante);
     void GuardaServPublicosCajaDiaria(int codServicio, const QString& referencia, Dinero monto,
                                       const QString& llave);
     // A payment's entry is found by COMPROBANTE; for a reference longer than

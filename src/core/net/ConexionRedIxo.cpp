@@ -14,12 +14,8 @@ QString MensajeRevisarConexion() {
 QString RazonSinPong(const std::function<void()>& ping, const LectorRespuestas& lector) {
     try {
         ping();
-    } catch (const ErrorRedIxo& e) {
-        return e.texto();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("error desconocido");
+        return textoError(std::current_exception());
     }
     // Exactly "Pong": the prefix of the body element and of Pong count, spaces too.
     const QString primero = lector.valornodo(QStringLiteral("SOAP-ENV:Body"));

@@ -2,6 +2,7 @@
 
 #include "CanalTicket.h"
 #include "PiezasTicket.h"
+#include "common/Codigos.h"
 #include "common/Dinero.h"
 #include "common/Errores.h"
 #include "common/Texto1252.h"
@@ -80,14 +81,18 @@ QString fecha(const QVariant& v, const FormatoRegional& f) {
     if (v.metaType() == QMetaType::fromType<QDate>()) return f.fecha(v.toDate());
     return f.fecha(v.toDateTime().date());
 }
+// Any code that names no carrier prints as the last one, as it always has.
+QString tituloOperador(int codigo) {
+    const Codigos::Operador* o = Codigos::operador(codigo);
+    return QString::fromLatin1(o ? o->titulo : Codigos::operador(3)->titulo);
+}
+
 } // namespace
 
 void EmitirTicket(const QString& puerto, const DatosTicketRecarga& d, const AjustesTicket& ajustes,
                   const FormatoRegional& f) {
     CuerpoRecarga c;
-    c.titulo = d.operador == 0   ? QStringLiteral("ICE Kolbi Prepago")
-               : d.operador == 1 ? QStringLiteral("Tuyo Prepago")
-                                 : QStringLiteral("Full Movil Prepago");
+    c.titulo = tituloOperador(Codigos::codigoOperador(d.operador));
     c.monto = d.monto;
     c.fecha = f.fecha(d.momento.date());
     c.hora = f.hora(d.momento.time());
@@ -104,9 +109,7 @@ void ImprimirReimpresionRecarga(const QString& puerto, const FilaTicket& fila, c
     CuerpoRecarga c;
     const QVariant servicio = fila(QStringLiteral("COD_SERVICIO"));
     const qlonglong codigo = servicio.isNull() ? 0 : servicio.toLongLong();
-    c.titulo = codigo == 1   ? QStringLiteral("ICE Kolbi Prepago")
-               : codigo == 2 ? QStringLiteral("Tuyo Prepago")
-                             : QStringLiteral("Full Movil Prepago");
+    c.titulo = tituloOperador(int(codigo));
     c.monto = montoPlano(fila(QStringLiteral("MONTO")), f);
     c.fecha = fecha(fila(QStringLiteral("FECHA")), f);
     c.usuario = fila(QStringLiteral("USUARIO_LOGUEADO")).toString();

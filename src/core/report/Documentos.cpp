@@ -1,5 +1,7 @@
 #include "Documentos.h"
 
+#include "common/Codigos.h"
+
 #include "Expresion.h"
 #include "PresentadorReporte.h"
 #include "Reporte.h"
@@ -113,17 +115,10 @@ void ValoresServicios::calcular(const ConjuntoDatos& ds, int fila, QStringList& 
     const QString periodo = col("PERIODO");
     v[2] = periodo == QLatin1String("/") ? QStringLiteral("N/A") : periodo;
 
-    const QString llave = col("TIPO_LLAVE");
-    if (llave == QLatin1String("7") || llave == QLatin1String("Telefono"))
-        v[1] = QStringLiteral("Telefono");
-    else if (llave == QLatin1String("8") || llave == QLatin1String("Red"))
-        v[1] = QStringLiteral("Red");
-    else if (llave == QLatin1String("5") || llave == QLatin1String("NISE"))
-        v[1] = QStringLiteral("NISE");
-    else if (llave == QLatin1String("3") || llave == QLatin1String("Factura"))
-        v[1] = QStringLiteral("Factura");
-    else
-        v[1] = QStringLiteral("Localizacion");
+    // The report names every type the network's way; anything it does not
+    // know reads as a location, as the report always has.
+    const Codigos::TipoLlave* llave = Codigos::tipoLlaveGuardado(col("TIPO_LLAVE"));
+    v[1] = QString::fromLatin1(llave ? llave->red : Codigos::tipoLlave(4)->red);
 
     const QString tipo = col("TIPO_TRANSACCION");
     if (tipo == QLatin1String("CnsltPago") || tipo == QLatin1String("Consulta"))

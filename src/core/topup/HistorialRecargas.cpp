@@ -1,5 +1,7 @@
 #include "HistorialRecargas.h"
 
+#include "common/Codigos.h"
+
 #include "data/TRDatos.h"
 
 #include <QDateTime>
@@ -24,16 +26,8 @@ QString HistorialRecargas::NombreServicio(const QVariant& codServicio) {
     bool ok = false;
     const qlonglong cod = codServicio.toLongLong(&ok);
     if (!ok) return {};
-    switch (cod) {
-    case 1:
-        return QStringLiteral("Kolbi");
-    case 2:
-        return QStringLiteral("Tuyo");
-    case 3:
-        return QStringLiteral("Fullmovil");
-    default:
-        return {};
-    }
+    const Codigos::Operador* o = Codigos::operador(int(cod));
+    return o ? QString::fromLatin1(o->nombre) : QString();
 }
 
 QStringList HistorialRecargas::sentenciaFiltro(const FiltroRecargas& filtro) {

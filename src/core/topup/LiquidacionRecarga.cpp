@@ -90,7 +90,7 @@ LiquidacionRecarga::Desenlace LiquidacionRecarga::marcar(qlonglong comprobante, 
         escritura.confirmar();
         return Desenlace::YaAsentada;
     }
-    sesion_.caja().GuardarMovimientoCajaDiaria(p.monto.colones(), QString::number(p.telefono), comprobante);
+    sesion_.caja().GuardarMovimientoCajaDiaria(p.monto, QString::number(p.telefono), comprobante);
     escritura.confirmar(); // committed by the entry's post; nothing left to do
     return Desenlace::Liquidada;
 }

@@ -4,6 +4,7 @@
 #include "LiquidacionRecarga.h"
 #include "cobro/DineroMovido.h"
 #include "common/Cajero.h"
+#include "common/Codigos.h"
 #include "common/Errores.h"
 #include "common/FormatoRegional.h"
 #include "data/TRDatos.h"
@@ -41,8 +42,8 @@ void avisarOtraCaja(Cajero& cajero, qlonglong comprobante) {
                      .arg(comprobante));
 }
 
-QString colones(qlonglong monto) {
-    return QStringLiteral("¢") + Dinero::desdeColones(monto).formatear();
+QString colones(Dinero monto) {
+    return QStringLiteral("¢") + monto.formatear();
 }
 
 // A state as the network wrote it; nothing when the text is not a number.
@@ -58,12 +59,6 @@ bool soloDigitos(const QString& texto) {
     for (QChar c : texto)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return true;
-}
-
-// The carrier's position in the list plus one; "0" for typed text that
-// matches no carrier, which the network refuses.
-int codigoServicio(int indice) {
-    return indice >= 0 && indice <= 2 ? indice + 1 : 0;
 }
 
 QString nombreOperacion(int operacion) {
@@ -124,7 +119,8 @@ std::optional<RecargaValida> VentaRecarga::validar(const PedidoRecarga& p) {
             QStringLiteral("El número de teléfono \"%1\" solo puede llevar dígitos.").arg(p.telefono));
         return std::nullopt;
     }
-    return RecargaValida{*monto, QString::number(numero)};
+    return RecargaValida{Dinero::desdeColones(*monto), QString::number(numero),
+                         Codigos::codigoOperador(p.servicio)};
 }
 
 void VentaRecarga::RecargaFallida(ResultadoRecarga& r) {
@@ -190,13 +186,13 @@ ResultadoRecarga VentaRecarga::ejecutar(const PedidoRecarga& p) {
     const Terminal& terminal = sesion_.terminal();
     ZNQws_recargas::tipoTransaccion t;
     t.Operacion = nombreOperacion(op);
-    t.Servicio = QString::number(codigoServicio(p.servicio));
+    t.Servicio = QString::number(Codigos::codigoOperador(p.servicio));
     t.Telefono = esRecarga ? v.telefono : p.telefono;
     t.Vendedor = terminal.UsuarioLogueado;
     t.Documento = esRecarga                         ? QString::number(comprobante_)
                   : op == PedidoRecarga::Reconsulta ? p.documento
                                                     : QStringLiteral("0");
-    t.Monto = esRecarga ? QString::number(v.monto) : QStringLiteral("0");
+    t.Monto = esRecarga ? QString::number(v.monto.colones()) : QStringLiteral("0");
     t.Fecha = formato.fecha(sesion_.reloj().hoy());
 
     ZNQws_recargas::ProcesoGeneralSalida s;
@@ -260,7 +256,7 @@ ResultadoRecarga VentaRecarga::ejecutar(const PedidoRecarga& p) {
         // The state is clear: the row keeps what was sent, with that state,
         // and says which output could not be read.
         cajero_.detalle(sesion_.hora() + QStringLiteral("Respuesta incompleta: ") + errorConversion);
-        asiento = asientoDeLoEnviado(p, v);
+        asiento = asientoDeLoEnviado(v);
         asiento.RECARGA_ESTADO = *estado;
         asiento.RECARGA_DETALLE = s.RecargaDetalle;
         asiento.ERROR_DESCRIPCION = errorConversion.left(255);
@@ -299,13 +295,13 @@ void VentaRecarga::sinRespuesta(ResultadoRecarga& r) {
                     QStringLiteral("Error de conexión, no se puede continuar con la operación"));
 }
 
-AsientoRecarga VentaRecarga::asientoDeLoEnviado(const PedidoRecarga& p, const RecargaValida& v) const {
+AsientoRecarga VentaRecarga::asientoDeLoEnviado(const RecargaValida& v) const {
     const QString usuario = sesion_.terminal().UsuarioLogueado;
     AsientoRecarga a;
     a.TIPO_TRANSACCION = QStringLiteral("Recarga");
-    a.COD_SERVICIO = codigoServicio(p.servicio);
+    a.COD_SERVICIO = v.operador;
     a.TELEFONO = v.telefono.toLongLong();
-    a.MONTO = Dinero::desdeColones(v.monto);
+    a.MONTO = v.monto;
     a.COD_VENDEDOR = usuario;
     a.COMPROBANTE = comprobante_;
     // The moment of the attempt.
@@ -316,7 +312,7 @@ AsientoRecarga VentaRecarga::asientoDeLoEnviado(const PedidoRecarga& p, const Re
 
 void VentaRecarga::sinVerificar(const PedidoRecarga& p, const RecargaValida& v, ResultadoRecarga& r,
                                 const QString& motivo) {
-    AsientoRecarga a = asientoDeLoEnviado(p, v);
+    AsientoRecarga a = asientoDeLoEnviado(v);
     a.ERROR_DESCRIPCION = motivo.left(255);
     a.RECARGA_ESTADO = kEstadoSinVerificar;
     a.RECARGA_DETALLE = QStringLiteral("Sin verificar: reconsulte el comprobante antes de volver a vender");
@@ -353,11 +349,12 @@ void VentaRecarga::noRegistrada(ResultadoRecarga& r, const QString& motivo) {
                   QStringLiteral("La respuesta de la red no se pudo guardar en el historial.\r\n") + motivo);
 }
 
-void VentaRecarga::imprimirTicket(int operador, qlonglong monto, const QString& telefono,
+void VentaRecarga::imprimirTicket(int codigoOperador, Dinero monto, const QString& telefono,
                                   qlonglong comprobante) {
     const Terminal& terminal = sesion_.terminal();
-    const DatosTicketRecarga ticket{operador,    QString::number(monto),   telefono,
-                                    comprobante, terminal.UsuarioLogueado, sesion_.reloj().ahora()};
+    const DatosTicketRecarga ticket{
+        codigoOperador - 1, QString::number(monto.colones()), telefono,
+        comprobante,        terminal.UsuarioLogueado,         sesion_.reloj().ahora()};
     if (terminal.EmiteTicket)
         EmitirTicket(terminal.PuertoTicket, ticket, LeerAjustesTicket(sesion_.datos().TConfig));
     else
@@ -386,7 +383,7 @@ void VentaRecarga::exitosa(const PedidoRecarga& p, const RecargaValida& v, Resul
     pasos.comprobante = [&] {
         if (!cajero_.pregunta(QStringLiteral("Atención"), QStringLiteral("¿Desea imprimir el comprobante?")))
             return;
-        imprimirTicket(p.servicio, v.monto, v.telefono, comprobante_);
+        imprimirTicket(v.operador, v.monto, v.telefono, comprobante_);
         impreso = terminal.EmiteTicket;
     };
     pasos.reimpresion = QStringLiteral("Puede reimprimirlo desde \"Recargas Realizadas\".");
@@ -456,7 +453,7 @@ void VentaRecarga::reconsultada(const PedidoRecarga& p, const QString& textoEsta
 
     const Terminal& terminal = sesion_.terminal();
     const QString telefono = QString::number(pendiente.telefono);
-    const qlonglong monto = pendiente.monto.colones();
+    const Dinero monto = pendiente.monto;
     cajero_.aspectoDetalle(Aspecto::Exito);
     if (errorCaja.isEmpty())
         cajero_.detalle(
@@ -478,7 +475,7 @@ void VentaRecarga::reconsultada(const PedidoRecarga& p, const QString& textoEsta
             if (!cajero_.pregunta(QStringLiteral("Atención"),
                                   QStringLiteral("¿Desea imprimir el comprobante?")))
                 return;
-            imprimirTicket(pendiente.codServicio - 1, monto, telefono, comprobante);
+            imprimirTicket(pendiente.codServicio, monto, telefono, comprobante);
         };
     pasos.reimpresion = QStringLiteral("Puede reimprimirlo desde \"Recargas Realizadas\".");
     pasos.abrirCajon = errorCaja.isEmpty() && terminal.abreCajon;

@@ -14,6 +14,7 @@
 // exactly once when applied, closed when not. A state 2 answer is booked even
 // when its journal row cannot be written: the cash is in the drawer.
 #include "PedidoRecarga.h"
+#include "common/Dinero.h"
 
 #include <QString>
 
@@ -27,8 +28,9 @@ struct AsientoRecarga;
 // A top-up form that passed its check, in the one form that is sent,
 // journalled, booked and printed ("+1000" and " 1000" are 1000).
 struct RecargaValida {
-    qlonglong monto = 0;
+    Dinero monto;     // whole colones
     QString telefono; // digits only, no leading zeros
+    int operador = 0; // the carrier's code (Codigos.h); 0 for none
 };
 
 class VentaRecarga {
@@ -62,7 +64,7 @@ private:
     void mostrar(const ResultadoRecarga& r) {
         if (mostrar_) mostrar_(r);
     }
-    AsientoRecarga asientoDeLoEnviado(const PedidoRecarga& p, const RecargaValida& v) const;
+    AsientoRecarga asientoDeLoEnviado(const RecargaValida& v) const;
     void sinRespuesta(ResultadoRecarga& r);
     void sinVerificar(const PedidoRecarga& p, const RecargaValida& v, ResultadoRecarga& r,
                       const QString& motivo);
@@ -71,7 +73,7 @@ private:
     void exitosa(const PedidoRecarga& p, const RecargaValida& v, ResultadoRecarga& r,
                  const std::function<void()>& diario);
     void reconsultada(const PedidoRecarga& p, const QString& estado, const QString& errorCodigo);
-    void imprimirTicket(int operador, qlonglong monto, const QString& telefono, qlonglong comprobante);
+    void imprimirTicket(int codigoOperador, Dinero monto, const QString& telefono, qlonglong comprobante);
 
     Sesion& sesion_;
     Cajero& cajero_;
