@@ -102,7 +102,7 @@ void VentanaPrincipal::btnCerrarClick() {
 
 void VentanaPrincipal::chAbreCajonRedIxoClick() {
     protegido([&] {
-        ::chAbreCajonRedIxoClick(sesion_.datos(), sesion_.terminal(), ui.chAbreCajonRedIxo->isChecked());
+        guardarAbreCajon(sesion_.datos().archivoIni(), sesion_.terminal(), ui.chAbreCajonRedIxo->isChecked());
     });
 }
 

@@ -3,11 +3,19 @@
 #include "CajeroGuionado.h"
 #include "data/TRDatos.h"
 
+#include "common/ArchivoIni.h"
+#include "common/Errores.h"
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 using Modulo = ModuloDePrueba;
+
+QByteArray leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 void anexar(const QString& ruta, const QByteArray& texto) {
     QFile f(ruta);
@@ -95,4 +103,54 @@ TEST(Terminal, Vendedor) {
         EXPECT_EQ(t.NombreVendedor, QString());
         EXPECT_EQ(t.CodVendedor, 0);
     }
+}
+
+// The technician's datos.ini keeps its sections, comments, spacing and line
+// ends; the click changes the one value.
+TEST(GuardarAbreCajon, CambiaSoloElValorEnDatosIni) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("datos.ini"));
+    const QByteArray original = "; Instalación de la caja 2\r\n"
+                                "[BaseDatos]\r\n"
+                                "Servidor=localhost\r\n"
+                                "Ubicacion=C:\\PVentas\\DATOS.FDB\r\n"
+                                "\r\n"
+                                "[Functions]\r\n"
+                                "# S abre el cajón\r\n"
+                                "AbreCajonRedIxo=N\r\n"
+                                "OtraCosa = 1\r\n"
+                                "\r\n"
+                                "[Otra]\r\n"
+                                "AbreCajonRedIxo=N\r\n";
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(original);
+    }
+    QByteArray marcado = original;
+    marcado.replace("AbreCajonRedIxo=N\r\nOtraCosa", "AbreCajonRedIxo=S\r\nOtraCosa");
+
+    Terminal terminal;
+    guardarAbreCajon(ini, terminal, true);
+    EXPECT_TRUE(terminal.abreCajon);
+    EXPECT_EQ(leer(ini), marcado);
+    EXPECT_EQ(ArchivoIni::leer(ini, QStringLiteral("Functions"), QStringLiteral("AbreCajonRedIxo")), "S");
+
+    guardarAbreCajon(ini, terminal, false);
+    EXPECT_FALSE(terminal.abreCajon);
+    EXPECT_EQ(leer(ini), original);
+}
+
+TEST(GuardarAbreCajon, SinArchivoLoCreaYSiNoSePuedeEscribirFallaPeroLaEleccionQueda) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("datos.ini"));
+    Terminal terminal;
+    guardarAbreCajon(ini, terminal, true);
+    EXPECT_EQ(ArchivoIni::leer(ini, QStringLiteral("Functions"), QStringLiteral("AbreCajonRedIxo"), "N"),
+              "S");
+
+    const QString inalcanzable = dir.filePath(QStringLiteral("no/existe/datos.ini"));
+    terminal.abreCajon = false;
+    EXPECT_THROW(guardarAbreCajon(inalcanzable, terminal, true), ErrorRedIxo);
+    EXPECT_TRUE(terminal.abreCajon);
 }

@@ -84,3 +84,9 @@ void ObtenerVendedor(TRDatos& datos, Terminal& terminal) {
     terminal.NombreVendedor = datos.Query_Lee.texto(QStringLiteral("NOMBRE"));
     terminal.CodVendedor = int(datos.Query_Lee.entero(QStringLiteral("FK_VENDEDOR")));
 }
+
+void guardarAbreCajon(const QString& archivoIni, Terminal& terminal, bool abrir) {
+    terminal.abreCajon = abrir;
+    ArchivoIni::escribir(archivoIni, QStringLiteral("Functions"), QStringLiteral("AbreCajonRedIxo"),
+                         abrir ? QStringLiteral("S") : QStringLiteral("N"));
+}

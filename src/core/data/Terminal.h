@@ -20,5 +20,10 @@ struct Terminal {
 void CargarConfiguracionPuertos(TRDatos& datos);
 // Sets PuertoTicket, EmiteTicket and the drawer choice (from the settings file).
 void cargarVariables(TRDatos& datos, Terminal& terminal);
+// The cashier's drawer choice: it takes effect at once and is stored in the
+// settings file ("Functions" / "AbreCajonRedIxo", "S" or "N"). When the file
+// cannot be written the error goes to the caller, and the choice still holds
+// for this run.
+void guardarAbreCajon(const QString& archivoIni, Terminal& terminal, bool abrir);
 // Sets NombreVendedor and CodVendedor for UsuarioLogueado (empty and 0 when no user matches).
 void ObtenerVendedor(TRDatos& datos, Terminal& terminal);

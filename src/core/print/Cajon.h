@@ -4,17 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
-struct Terminal;
-
 // ESC p 0 19 FA for the model exactly "TM-U 300"; ESC p 0 alone for any other,
 // where the line's CR LF supplies the two timing bytes (0D, 0A).
 QByteArray SecuenciaCajon(const QString& modeloEpson);
 
 // One line holding the drawer command, in one cycle of the port. Throws ErrorPuerto.
 void AbreCajon(const QString& puerto, const QString& modeloEpson);
-
-// The drawer box was clicked: the choice takes effect at once and is stored in
-// the settings file ("Functions" / "AbreCajonRedIxo", "S" or "N"). When the file
-// cannot be written the error goes to the click, and the choice still holds for
-// this run.
-void chAbreCajonRedIxoClick(const QString& archivoIni, Terminal& terminal, bool marcado);

@@ -177,7 +177,3 @@ void btnReimprimeTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& c
 void AbreCajon(TRDatos& datos, const Terminal& terminal) {
     AbreCajon(terminal.PuertoTicket, LeerAjustesTicket(datos.TConfig).modeloEpson);
 }
-
-void chAbreCajonRedIxoClick(TRDatos& datos, Terminal& terminal, bool marcado) {
-    chAbreCajonRedIxoClick(datos.archivoIni(), terminal, marcado);
-}

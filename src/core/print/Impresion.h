@@ -40,5 +40,3 @@ void btnReimprimeTicketClick(TRDatos& datos, const Terminal& terminal, Cajero& c
 
 // The drawer pulse for CONFIG.MODELO_EPSON on the terminal's port.
 void AbreCajon(TRDatos& datos, const Terminal& terminal);
-// The drawer box was clicked; stored in the data module's settings file.
-void chAbreCajonRedIxoClick(TRDatos& datos, Terminal& terminal, bool marcado);
