@@ -1,4 +1,5 @@
 #include "TabHistorialServicios.h"
+#include "billpay/ReimpresionServicio.h"
 
 #include "Guardia.h"
 #include "ModeloHistorialServicios.h"
@@ -145,7 +146,6 @@ void TabHistorialServicios::btnReporteCSClick() {
 
 void TabHistorialServicios::btnReimprimeTicketClick() {
     protegido([&] {
-        ::btnReimprimeTicketClick(sesion_->datos(), sesion_->terminal(), *dialogos_,
-                                  sesion_->reloj().ahora());
+        reimprimirServicio(sesion_->datos(), sesion_->terminal(), *dialogos_, sesion_->reloj().ahora());
     });
 }

@@ -1,4 +1,5 @@
 #include "TabRecargasRealizadas.h"
+#include "topup/ReimpresionRecarga.h"
 
 #include "Guardia.h"
 #include "ModeloConjunto.h"
@@ -113,7 +114,7 @@ void TabRecargasRealizadas::cbTransaccionClick() {
 }
 
 void TabRecargasRealizadas::btnReimprimirTicketClick() {
-    protegido([&] { ::btnReimprimirTicketClick(sesion_->datos(), sesion_->terminal(), *dialogos_); });
+    protegido([&] { reimprimirRecarga(sesion_->datos(), sesion_->terminal(), *dialogos_); });
 }
 
 void TabRecargasRealizadas::btnReporteClick() {

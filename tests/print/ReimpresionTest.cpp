@@ -2,10 +2,12 @@
 // its voucher, the history rows that get a receipt, and the ones that do not.
 #include "BaseDePrueba.h"
 #include "CajeroGuionado.h"
+#include "billpay/ReimpresionServicio.h"
 #include "common/Errores.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
 #include "print/Impresion.h"
+#include "topup/ReimpresionRecarga.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -121,7 +123,7 @@ BaseDePrueba* Reimpresion::base = nullptr;
 
 TEST_F(Reimpresion, RecargaDesdeLaFilaGuardada) {
     ASSERT_TRUE(irA(datos.TTransacciones, QStringLiteral("COMPROBANTE"), 77));
-    btnReimprimirTicketClick(datos, terminal, cajero);
+    reimprimirRecarga(datos, terminal, cajero);
     EXPECT_TRUE(cajero.avisos.empty());
     EXPECT_TRUE(mismosBytes(puerto(), golden("reimpresion_recarga.bin")));
 }
@@ -146,7 +148,7 @@ TEST_F(Reimpresion, SoloRecargasConfirmadas) {
         SCOPED_TRACE(std::to_string(c.comprobante) + " " + c.tipo);
         cajero.avisos.clear();
         ASSERT_TRUE(irA(datos.TTransacciones, QStringLiteral("COMPROBANTE"), c.comprobante, c.tipo));
-        btnReimprimirTicketClick(datos, terminal, cajero);
+        reimprimirRecarga(datos, terminal, cajero);
         ASSERT_EQ(cajero.avisos.size(), 1u);
         EXPECT_EQ(cajero.avisos[0].titulo, QStringLiteral("Reimprimir Ticket"));
         EXPECT_TRUE(cajero.avisos[0].texto.contains(QString::fromUtf8(c.aviso)))
@@ -162,11 +164,11 @@ TEST_F(Reimpresion, RecargaConfirmadaPorReconsultaSaleConLosDatosDeLaVenta) {
     for (const char* tipo : {"Recarga", "Reconsulta"}) {
         SCOPED_TRACE(tipo);
         ASSERT_TRUE(irA(datos.TTransacciones, QStringLiteral("COMPROBANTE"), 92, tipo));
-        btnReimprimirTicketClick(datos, terminal, cajero);
+        reimprimirRecarga(datos, terminal, cajero);
         EXPECT_TRUE(mismosBytes(puerto(), golden("reimpresion_reconsultada.bin")));
     }
     ASSERT_TRUE(irA(datos.TTransacciones, QStringLiteral("COMPROBANTE"), 93));
-    btnReimprimirTicketClick(datos, terminal, cajero);
+    reimprimirRecarga(datos, terminal, cajero);
     const auto lineas = lineasDe(puerto());
     ASSERT_EQ(lineas.size(), 29);
     EXPECT_EQ(lineas.mid(4, 2), (QList<QByteArray>{"Fecha: 03/03/2024\r\n", "Por: Rojas\r\n"}));
@@ -177,7 +179,7 @@ TEST_F(Reimpresion, RecargaConfirmadaPorReconsultaSaleConLosDatosDeLaVenta) {
 TEST_F(Reimpresion, HistorialVacioOFilaQueYaNoEstaAvisaYNoImprime) {
     ASSERT_TRUE(irA(datos.TTransacciones, QStringLiteral("COMPROBANTE"), 78));
     base->sql(QStringLiteral("DELETE FROM TRANSACCIONES_RED_IXO WHERE COMPROBANTE = 78; COMMIT;"));
-    btnReimprimirTicketClick(datos, terminal, cajero);
+    reimprimirRecarga(datos, terminal, cajero);
     ASSERT_EQ(cajero.avisos.size(), 1u);
     EXPECT_TRUE(cajero.avisos[0].texto.contains(QStringLiteral("78")))
         << cajero.avisos[0].texto.toStdString();
@@ -185,7 +187,7 @@ TEST_F(Reimpresion, HistorialVacioOFilaQueYaNoEstaAvisaYNoImprime) {
     datos.TTransacciones.setSelect(datos.TTransacciones.tabla().sqlSelect() +
                                    QStringLiteral(" WHERE COMPROBANTE = -1"));
     datos.TTransacciones.reabrir();
-    btnReimprimirTicketClick(datos, terminal, cajero);
+    reimprimirRecarga(datos, terminal, cajero);
     ASSERT_EQ(cajero.avisos.size(), 2u);
     EXPECT_EQ(cajero.avisos[1].titulo, QStringLiteral("Reimprimir Ticket"));
     EXPECT_EQ(puerto(), QByteArray("ANTERIOR\r\n"));
@@ -202,7 +204,7 @@ TEST_F(Reimpresion, PagosYReversionesSalenConSuRecibo) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.llave);
         ASSERT_TRUE(irA(datos.TServicios, QStringLiteral("LLAVE"), QString::fromLatin1(c.llave)));
-        btnReimprimeTicketClick(datos, terminal, cajero, momento);
+        reimprimirServicio(datos, terminal, cajero, momento);
         auto impreso = lineasDe(puerto());
         auto esperado = lineasDe(golden(c.golden));
         ASSERT_EQ(impreso.size(), esperado.size());
@@ -232,7 +234,7 @@ TEST_F(Reimpresion, SoloPagosYReversionesAplicadosTienenRecibo) {
         SCOPED_TRACE(c.llave);
         cajero.avisos.clear();
         ASSERT_TRUE(irA(datos.TServicios, QStringLiteral("LLAVE"), QString::fromLatin1(c.llave)));
-        btnReimprimeTicketClick(datos, terminal, cajero, QDateTime());
+        reimprimirServicio(datos, terminal, cajero, QDateTime());
         ASSERT_EQ(cajero.avisos.size(), 1u);
         EXPECT_EQ(cajero.avisos[0].icono, Icono::Advertencia);
         EXPECT_EQ(cajero.avisos[0].titulo, QStringLiteral("Ticket no disponible."));
@@ -246,7 +248,7 @@ TEST_F(Reimpresion, ConsultasNoTienenTicket) {
         SCOPED_TRACE(llave);
         ASSERT_TRUE(irA(datos.TServicios, QStringLiteral("LLAVE"), QString::fromLatin1(llave)));
         const auto antes = cajero.avisos.size();
-        btnReimprimeTicketClick(datos, terminal, cajero, QDateTime());
+        reimprimirServicio(datos, terminal, cajero, QDateTime());
         ASSERT_EQ(cajero.avisos.size(), antes + 1);
         EXPECT_EQ(cajero.avisos.back().icono, Icono::Error);
         EXPECT_EQ(cajero.avisos.back().titulo, QStringLiteral("Ticket no disponible."));
@@ -260,7 +262,7 @@ TEST_F(Reimpresion, ConsultasNoTienenTicket) {
     datos.TServicios.setSelect(datos.TServicios.tabla().sqlSelect() + QStringLiteral(" WHERE 1 = 0"));
     datos.TServicios.reabrir();
     const auto antes = cajero.avisos.size();
-    btnReimprimeTicketClick(datos, terminal, cajero, QDateTime());
+    reimprimirServicio(datos, terminal, cajero, QDateTime());
     EXPECT_EQ(cajero.avisos.size(), antes);
     EXPECT_EQ(puerto(), QByteArray("ANTERIOR\r\n"));
 }
