@@ -3,7 +3,7 @@
 #include "AplicacionRedIxo.h"
 #include "Arranque.h"
 #include "CajeroDialogos.h"
-#include "RegistroFallos.h"
+#include "fallos/RegistroFallos.h"
 
 int main(int argc, char** argv) {
     RegistroFallos::instalar();

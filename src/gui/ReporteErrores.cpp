@@ -2,9 +2,9 @@
 
 #include "AplicacionRedIxo.h"
 #include "CajeroDialogos.h"
-#include "RegistroFallos.h"
 #include "common/Cajero.h"
 #include "common/Errores.h"
+#include "fallos/RegistroFallos.h"
 
 #include <cxxabi.h>
 #include <typeinfo>

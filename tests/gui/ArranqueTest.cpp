@@ -4,10 +4,10 @@
 #include "CajeroDialogos.h"
 #include "CajeroGuionado.h"
 #include "InstanciaUnica.h"
-#include "RegistroFallos.h"
 #include "VentanaPrincipal.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
+#include "fallos/RegistroFallos.h"
 #include "sesion/Sesion.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "ApoyoGui.h"
 #include "CajeroGuionado.h"
-#include "RegistroFallos.h"
 #include "ReporteErrores.h"
 #include "common/Errores.h"
 #include "common/Secretos.h"
 #include "data/TRDatos.h"
+#include "fallos/RegistroFallos.h"
 
 #include <QDir>
 #include <QFile>

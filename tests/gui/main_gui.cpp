@@ -2,7 +2,7 @@
 // object (Spanish buttons, error report around every event), crash records and
 // the single-instance socket in a folder of this run, never the user's.
 #include "AplicacionRedIxo.h"
-#include "RegistroFallos.h"
+#include "fallos/RegistroFallos.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
