@@ -58,7 +58,7 @@ void ReporteErrores::reportar(const std::exception& e, const std::vector<void*>&
         try {
             CajeroDialogos porDefecto;
             Cajero& c = gCajero ? *gCajero : porDefecto;
-            c.aviso(Icono::Error, QStringLiteral("Base de datos no disponible"), MensajeBaseNoDisponible());
+            c.aviso(Icono::Error, QStringLiteral("Base de datos no disponible"), mensajeBaseNoDisponible());
         } catch (...) {
         }
         return;

@@ -298,6 +298,6 @@ TEST(ReporteErrores, BaseCaidaSinRegistro) {
     QTest::mouseClick(&boton, Qt::LeftButton);
     ASSERT_EQ(cajero.avisos.size(), 1u);
     EXPECT_EQ(cajero.avisos[0].titulo, QStringLiteral("Base de datos no disponible"));
-    EXPECT_EQ(cajero.avisos[0].texto, MensajeBaseNoDisponible());
+    EXPECT_EQ(cajero.avisos[0].texto, mensajeBaseNoDisponible());
     EXPECT_EQ(registros(), antes);
 }

@@ -410,13 +410,13 @@ TEST_F(Simulador, PruebaDeConexion) {
         if (c.falla) falla(red, QByteArray(c.falla) + "&servicio=servicios");
         servicios.setDireccionDescripcion(red.urlServicios());
         LectorRespuestas::MarcaOperacion marca(lector);
-        const QString razon = RazonSinPong([&] { servicios.Ping(); }, lector);
+        const QString razon = razonSinPong([&] { servicios.Ping(); }, lector);
         EXPECT_EQ(razon.isEmpty(), c.conecta) << razon.toStdString();
         falla(red, "nombre=ninguna");
     }
     // The top-up client's Ping needs no result.
-    EXPECT_TRUE(RazonSinPong([&] { recargas.Ping(); }, lector).isEmpty());
-    EXPECT_FALSE(RazonSinPong([] { throw 42; }, lector).isEmpty());
+    EXPECT_TRUE(razonSinPong([&] { recargas.Ping(); }, lector).isEmpty());
+    EXPECT_FALSE(razonSinPong([] { throw 42; }, lector).isEmpty());
 }
 
 // The provider's address is part of both interfaces' namespaces; a network whose

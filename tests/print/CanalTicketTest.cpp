@@ -169,8 +169,8 @@ TEST_F(ColaDeImpresion, ElTrabajoLlevaLosMismosBytesQueElPuertoArchivo) {
                                {"CELULAR_PLENO", "0"},   {"CELULAR_REDUCIDO", "0"}, {"MONTO_CREDITO", "0"},
                                {"IMPUESTO", "0"},        {"MONTO", "1500"}};
     const QString archivo = dir_.filePath(QStringLiteral("TICKET.TXT"));
-    ImprimirTicketTelefono(archivo, filaDe(fila), QStringLiteral("E"), false, momentoFijo());
-    ImprimirTicketTelefono(QStringLiteral("lp:TICKETS"), filaDe(fila), QStringLiteral("E"), false,
+    imprimirTicketTelefono(archivo, filaDe(fila), QStringLiteral("E"), false, momentoFijo());
+    imprimirTicketTelefono(QStringLiteral("lp:TICKETS"), filaDe(fila), QStringLiteral("E"), false,
                            momentoFijo());
 
     EXPECT_EQ(grabado("argumentos"), QByteArray("-d\nTICKETS\n-o\nraw\n"));

@@ -113,24 +113,24 @@ TEST_F(Tickets, CoincidenConLosArchivosDeReferencia) {
          }},
         {"reimpresion_recarga.bin",
          [](const QString& p) {
-             ImprimirReimpresionRecarga(p, filaDe(filaRecarga()), ajustes("Negrita", "negrita"));
+             imprimirReimpresionRecarga(p, filaDe(filaRecarga()), ajustes("Negrita", "negrita"));
          }},
         {"telefono_pago.bin",
          [](const QString& p) {
-             ImprimirTicketTelefono(p, filaDe(filaTelefono("3")), "ENT-0042", false, momentoFijo());
+             imprimirTicketTelefono(p, filaDe(filaTelefono("3")), "ENT-0042", false, momentoFijo());
          }},
         {"telefono_reversion.bin",
          [](const QString& p) {
-             ImprimirTicketTelefono(p, filaDe(filaTelefono("201403")), "ENT-0042", true, momentoFijo());
+             imprimirTicketTelefono(p, filaDe(filaTelefono("201403")), "ENT-0042", true, momentoFijo());
          }},
         {"electricidad_pago.bin",
          [](const QString& p) {
-             ImprimirTicketElectricidad(p, filaDe(filaElectricidad("20240115")), "ENT-0042", false,
+             imprimirTicketElectricidad(p, filaDe(filaElectricidad("20240115")), "ENT-0042", false,
                                         momentoFijo());
          }},
         {"electricidad_reversion.bin",
          [](const QString& p) {
-             ImprimirTicketElectricidad(p, filaDe(filaElectricidad("")), "ENT-0042", true, momentoFijo());
+             imprimirTicketElectricidad(p, filaDe(filaElectricidad("")), "ENT-0042", true, momentoFijo());
          }},
     };
     for (const auto& c : casos) {
@@ -179,7 +179,7 @@ TEST_F(Tickets, TituloPorOperadorYPorCodigoDeServicio) {
         QVariantHash fila = filaRecarga();
         fila["COD_SERVICIO"] = c.codServicio;
         EXPECT_EQ(
-            lineas([&](const QString& p) { ImprimirReimpresionRecarga(p, filaDe(fila), ajustes()); })[0],
+            lineas([&](const QString& p) { imprimirReimpresionRecarga(p, filaDe(fila), ajustes()); })[0],
             esperado);
     }
 }
@@ -204,7 +204,7 @@ TEST_F(Tickets, ElMontoSeImprimeComoEstaEnLaRecargaYEnDecimalSimpleEnLaReimpresi
         QVariantHash fila = filaRecarga();
         fila["MONTO"] = c.monto;
         EXPECT_EQ(
-            lineas([&](const QString& p) { ImprimirReimpresionRecarga(p, filaDe(fila), ajustes()); })[1],
+            lineas([&](const QString& p) { imprimirReimpresionRecarga(p, filaDe(fila), ajustes()); })[1],
             Centrado(QByteArray("Monto de Recarga: \x9B") + c.impreso) + "\r\n");
     }
 }
@@ -215,10 +215,10 @@ TEST_F(Tickets, LaReversionSoloCambiaLaLinea4) {
         const auto ticket = [&](bool reversion) {
             return lineas([&](const QString& p) {
                 if (electricidad)
-                    ImprimirTicketElectricidad(p, filaDe(filaElectricidad("20240115")), "E", reversion,
+                    imprimirTicketElectricidad(p, filaDe(filaElectricidad("20240115")), "E", reversion,
                                                momentoFijo());
                 else
-                    ImprimirTicketTelefono(p, filaDe(filaTelefono("3")), "E", reversion, momentoFijo());
+                    imprimirTicketTelefono(p, filaDe(filaTelefono("3")), "E", reversion, momentoFijo());
             });
         };
         const auto pago = ticket(false), reversion = ticket(true);
@@ -262,11 +262,11 @@ TEST(MontoTicket, FormatoConSignoAlineadoA19OErrorQueNombraLaColumna) {
         SCOPED_TRACE(c.valor.toString().toStdString());
         const FilaTicket fila = filaDe({{"MONTO", c.valor}});
         if (!c.esperado.isEmpty()) {
-            EXPECT_EQ(MontoTicket(fila, QStringLiteral("MONTO")), c.esperado);
+            EXPECT_EQ(montoTicket(fila, QStringLiteral("MONTO")), c.esperado);
             continue;
         }
         try {
-            MontoTicket(fila, QStringLiteral("MONTO"));
+            montoTicket(fila, QStringLiteral("MONTO"));
             ADD_FAILURE() << "no error";
         } catch (const ErrorConversion& e) {
             EXPECT_TRUE(e.texto().contains(QStringLiteral("MONTO"))) << e.what();
@@ -314,9 +314,9 @@ TEST(MesAlCobro, PeriodoDeLaRedComoMesYAnioYVacioSiFalta) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.mes);
         if (c.impreso)
-            EXPECT_EQ(MesAlCobro(QString::fromLatin1(c.mes)), QString::fromLatin1(c.impreso));
+            EXPECT_EQ(mesAlCobro(QString::fromLatin1(c.mes)), QString::fromLatin1(c.impreso));
         else
-            EXPECT_THROW(MesAlCobro(QString::fromLatin1(c.mes)), ErrorConversion);
+            EXPECT_THROW(mesAlCobro(QString::fromLatin1(c.mes)), ErrorConversion);
     }
 }
 
@@ -325,8 +325,8 @@ TEST(MesAlCobro, PeriodoDeLaRedComoMesYAnioYVacioSiFalta) {
 TEST(FechaPeriodo, ReordenaLaFechaDeLaRedYNoDejaPedazosDeFecha) {
     const struct {
         const char* texto;
-        const char* periodo; // FechaPeriodo
-        const char* fecha;   // FechaTicket
+        const char* periodo; // fechaPeriodo
+        const char* fecha;   // fechaTicket
     } casos[] = {{"20240115", "15/01/2024", "20240115"},
                  // what a payment stores: already day/month/year, printed as it stands
                  {"01/02/2014", "01/02/2014", "01/02/2014"},
@@ -342,8 +342,8 @@ TEST(FechaPeriodo, ReordenaLaFechaDeLaRedYNoDejaPedazosDeFecha) {
                  {"2024011599", "2024011599", "2024011599"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
-        EXPECT_EQ(FechaPeriodo(QString::fromLatin1(c.texto)), QString::fromLatin1(c.periodo));
-        EXPECT_EQ(FechaTicket(QString::fromLatin1(c.texto)), QString::fromLatin1(c.fecha));
+        EXPECT_EQ(fechaPeriodo(QString::fromLatin1(c.texto)), QString::fromLatin1(c.periodo));
+        EXPECT_EQ(fechaTicket(QString::fromLatin1(c.texto)), QString::fromLatin1(c.fecha));
     }
 }
 
@@ -356,7 +356,7 @@ TEST_F(Tickets, FechasQueFaltanSalenVacias) {
         for (const char* c : {"MES_COBRO", "FECHA_LECTURA", "FECHA_VENCIMIENTO"})
             tel[c] = falta;
         const auto t = lineas(
-            [&](const QString& p) { ImprimirTicketTelefono(p, filaDe(tel), "E", false, momentoFijo()); });
+            [&](const QString& p) { imprimirTicketTelefono(p, filaDe(tel), "E", false, momentoFijo()); });
         ASSERT_EQ(t.size(), 48);
         EXPECT_EQ(t.mid(14, 3),
                   (QList<QByteArray>{"Mes al Cobro: \r\n", "Fecha Letura: \r\n", "Vencimiento:  \r\n"}));
@@ -364,7 +364,7 @@ TEST_F(Tickets, FechasQueFaltanSalenVacias) {
         for (const char* c : {"PERIODO", "FECHA_VENCIMIENTO", "FECHA_DESDE", "FECHA_HASTA"})
             ele[c] = falta;
         const auto e = lineas(
-            [&](const QString& p) { ImprimirTicketElectricidad(p, filaDe(ele), "E", false, momentoFijo()); });
+            [&](const QString& p) { imprimirTicketElectricidad(p, filaDe(ele), "E", false, momentoFijo()); });
         ASSERT_EQ(e.size(), 47);
         EXPECT_EQ(e.mid(17, 2), (QList<QByteArray>{"Ano-Mes Facturado:  \r\n", "Fecha Vencimiento:  \r\n"}));
         EXPECT_EQ(e.mid(20, 2), (QList<QByteArray>{"Servicio desde:     \r\n", "Servicio hasta:     \r\n"}));
@@ -391,9 +391,9 @@ TEST_F(Tickets, UnaColumnaQueNoConvierteDetieneElTicketEnSuLinea) {
         fila[c.columna] = c.valor;
         try {
             if (c.electricidad)
-                ImprimirTicketElectricidad(puerto_, filaDe(fila), "ENT-0042", false, momentoFijo());
+                imprimirTicketElectricidad(puerto_, filaDe(fila), "ENT-0042", false, momentoFijo());
             else
-                ImprimirTicketTelefono(puerto_, filaDe(fila), "ENT-0042", false, momentoFijo());
+                imprimirTicketTelefono(puerto_, filaDe(fila), "ENT-0042", false, momentoFijo());
             ADD_FAILURE() << "no error";
         } catch (const ErrorConversion& e) {
             EXPECT_TRUE(e.texto().contains(QLatin1StringView(c.columna))) << e.what();
@@ -443,6 +443,6 @@ TEST(TicketDeFila, PagosYReversionesAplicadasDe25Y27) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.servicio.toString().toStdString() + "/" + c.tipo.toString().toStdString() + "/" +
                      c.codError.toString().toStdString());
-        EXPECT_EQ(TicketDeFila(c.servicio, c.tipo, c.codError), c.ticket);
+        EXPECT_EQ(ticketDeFila(c.servicio, c.tipo, c.codError), c.ticket);
     }
 }

@@ -213,7 +213,7 @@ TEST(Factura, NombreDeLaTelefonica) {
                  {-1, "Full Movil"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.servicio);
-        EXPECT_EQ(NombreTelefonica(c.servicio), QLatin1String(c.nombre));
+        EXPECT_EQ(nombreTelefonica(c.servicio), QLatin1String(c.nombre));
     }
 }
 

@@ -56,7 +56,7 @@ TEST(BaseCaida, AntesDeLaOperacionNoSeHaceNada) {
     ASSERT_EQ(s.cajero().avisos.size(), 2u);
     for (const auto& a : s.cajero().avisos) {
         EXPECT_EQ(a.titulo, QStringLiteral("Base de datos no disponible"));
-        EXPECT_TRUE(a.texto.startsWith(MensajeBaseNoDisponible())) << a.texto.toStdString();
+        EXPECT_TRUE(a.texto.startsWith(mensajeBaseNoDisponible())) << a.texto.toStdString();
     }
     EXPECT_EQ(valor(s, generador), antes); // no voucher drawn
     EXPECT_TRUE(s.red.peticiones().isEmpty());
@@ -88,7 +88,7 @@ TEST(BaseCaida, DuranteLaOperacionSeDiceQueAnotar) {
                                         "aplicó en Red Ixó.")
                              .arg(venta.comprobante())))
         << texto.toStdString();
-    EXPECT_TRUE(texto.contains(MensajeBaseNoDisponible())) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(mensajeBaseNoDisponible())) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Cobre ¢1,000.00 y regístrelo a mano en caja diaria: recarga, "
                                               "comprobante %1, teléfono 88881234.")
                                    .arg(venta.comprobante())))

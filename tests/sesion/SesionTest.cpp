@@ -54,7 +54,7 @@ TEST(Sesion, ConexionFallidaDaElMensajeFijoYNuncaLanza) {
         EXPECT_FALSE(ok);
         EXPECT_EQ(s.cajero().lineas.last(), kHora + QStringLiteral("Sistema no disponible"));
         ASSERT_EQ(s.cajero().avisos.size(), 1u);
-        EXPECT_EQ(s.cajero().avisos[0].texto, MensajeRevisarConexion());
+        EXPECT_EQ(s.cajero().avisos[0].texto, mensajeRevisarConexion());
         EXPECT_FALSE(s.sesion->probarConexion(Sesion::Servicio::Recargas).isEmpty());
     }
 }

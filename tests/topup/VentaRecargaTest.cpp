@@ -434,7 +434,7 @@ TEST(VentaRecarga, FallaAntesDeEnviarNoGuardaNada) {
                                                   kHora + QStringLiteral("Sistema no disponible")}));
         ASSERT_EQ(s.cajero().avisos.size(), 1u);
         EXPECT_EQ(s.cajero().avisos[0].icono, Icono::Ninguno);
-        EXPECT_EQ(s.cajero().avisos[0].texto, MensajeRevisarConexion());
+        EXPECT_EQ(s.cajero().avisos[0].texto, mensajeRevisarConexion());
         EXPECT_EQ(pedidosEnviados(s.red), 0);
         s.red.sinFallas();
     }
@@ -548,7 +548,7 @@ TEST(VentaRecarga, ConsultasSinRespuestaNoGuardanNada) {
     ResultadoRecarga r = procesar(s, consulta(PedidoRecarga::Reconsulta, QStringLiteral("900")));
     EXPECT_EQ(r.desenlace, Desenlace::SinConexion);
     ASSERT_EQ(s.cajero().avisos.size(), 1u);
-    EXPECT_EQ(s.cajero().avisos[0].texto, MensajeRevisarConexion());
+    EXPECT_EQ(s.cajero().avisos[0].texto, mensajeRevisarConexion());
     EXPECT_EQ(s.cajero().lineas.last(),
               kHora + QStringLiteral("Error de conexión, no se puede continuar con la operación"));
 

@@ -90,7 +90,7 @@ void anotarRecortes(const Sesion& sesion, Cajero& cajero, const QStringList& cor
 }
 
 void avisarFalla(const Sesion& sesion, Cajero& cajero, const QString& texto) {
-    cajero.aviso(Icono::Informacion, QString(), MensajeRevisarConexion());
+    cajero.aviso(Icono::Informacion, QString(), mensajeRevisarConexion());
     lineaErrorConexion(sesion, cajero);
     cajero.aviso(Icono::Informacion, QString(), texto);
 }

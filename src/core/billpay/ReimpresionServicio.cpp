@@ -13,9 +13,9 @@ const QString kTicketNoDisponible = QStringLiteral("Ticket no disponible.");
 } // namespace
 
 void reimprimirServicio(TRDatos& datos, const Terminal& terminal, Cajero& cajero, const QDateTime& momento) {
-    const FilaTicket fila = FilaActual(datos.TServicios);
+    const FilaTicket fila = filaActual(datos.TServicios);
     const bool pago = fila(QStringLiteral("TIPO_TRANSACCION")).toString() == QLatin1StringView("Pago");
-    switch (TicketDeFila(fila(QStringLiteral("COD_SERVICIO")), fila(QStringLiteral("TIPO_TRANSACCION")),
+    switch (ticketDeFila(fila(QStringLiteral("COD_SERVICIO")), fila(QStringLiteral("TIPO_TRANSACCION")),
                          fila(QStringLiteral("COD_ERROR")))) {
     case TicketServicio::Ninguno:
         return;

@@ -37,7 +37,7 @@ private:
 };
 
 // What the cashier is told when the database server is gone.
-inline QString MensajeBaseNoDisponible() {
+inline QString mensajeBaseNoDisponible() {
     return QStringLiteral(
         "Se perdió la conexión con la base de datos de la tienda. Cierre el módulo y vuelva a "
         "abrirlo cuando el servidor de la base de datos esté disponible.");

@@ -33,7 +33,7 @@ MarcaTiempo siguienteSello(const MarcaTiempo& m) {
 // the whole reference goes at the end of the concept text, which is what proves
 // an entry found by those twelve is this payment's and not another's that ends
 // alike.
-QString ComprobanteCaja(const QString& referencia) {
+QString comprobanteCaja(const QString& referencia) {
     return ReferenciaCaja(referencia).right(kLargoComprobante);
 }
 
@@ -67,7 +67,7 @@ bool buscarPago(TRDatos& datos, const QString& referencia) {
     caja.cerrar();
     caja.setSelect(
         QStringLiteral("select * from CAJA_DIARIA where (CODIGO_MOVIMIENTO = 9) and (COMPROBANTE = :comp)"));
-    caja.setParametro(QStringLiteral("comp"), ComprobanteCaja(referencia));
+    caja.setParametro(QStringLiteral("comp"), comprobanteCaja(referencia));
     caja.abrir();
     const QString completa = ReferenciaCaja(referencia);
     for (; !caja.fin(); caja.siguiente()) {
@@ -93,7 +93,7 @@ void CajaDiaria::GuardarMovimientoCajaDiaria(Dinero monto, const QString& telefo
 
 void CajaDiaria::GuardaServPublicosCajaDiaria(int codServicio, const QString& referencia, Dinero monto,
                                               const QString& llave) {
-    asentar(9, monto, conceptoPago(codServicio, llave, referencia), ComprobanteCaja(referencia));
+    asentar(9, monto, conceptoPago(codServicio, llave, referencia), comprobanteCaja(referencia));
 }
 
 // One new entry of this till and seller; an empty concept keeps the column's

@@ -40,7 +40,7 @@ void Conexion::desconectar() {
 
 void Conexion::comprobar() {
     if (!att_)
-        throw ErrorBaseDatos(MensajeBaseNoDisponible() +
+        throw ErrorBaseDatos(mensajeBaseNoDisponible() +
                                  QStringLiteral(" (%1 no está conectada)").arg(nombre_),
                              0, false, true);
     fb::llamar([&](ThrowStatusWrapper* st) { att_->ping(st); });

@@ -41,7 +41,7 @@ ErrorBaseDatos error(const Firebird::IStatus* estado) {
         desdeWin1252(QByteArrayView(texto)).trimmed().replace(QLatin1Char('\n'), QLatin1Char(' '));
     // The driver's own words stay in the text, behind the cashier's.
     if (perdida)
-        return ErrorBaseDatos(MensajeBaseNoDisponible() + QStringLiteral(" (") + detalle + QLatin1Char(')'),
+        return ErrorBaseDatos(mensajeBaseNoDisponible() + QStringLiteral(" (") + detalle + QLatin1Char(')'),
                               sqlCode, bloqueo, true);
     return ErrorBaseDatos(desdeWin1252(QByteArrayView(texto)).trimmed(), sqlCode, bloqueo);
 }

@@ -4,14 +4,14 @@
 
 #include <exception>
 
-QString MensajeRevisarConexion() {
+QString mensajeRevisarConexion() {
     return QStringLiteral(
         "Revise su conexión a internet y vuelva a intentarlo, \r\nen caso de que su internet "
         "funcione correctemente comuníquese \r\ncon el departamento de soporte de Red Ixó al "
         "2290-4417");
 }
 
-QString RazonSinPong(const std::function<void()>& ping, const LectorRespuestas& lector) {
+QString razonSinPong(const std::function<void()>& ping, const LectorRespuestas& lector) {
     try {
         ping();
     } catch (...) {

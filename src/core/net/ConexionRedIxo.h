@@ -9,9 +9,9 @@
 #include <functional>
 
 // The fixed connection message (a plain message box, no title of its own).
-QString MensajeRevisarConexion();
+QString mensajeRevisarConexion();
 
 // Calls `ping` and judges the answer it captured: empty when it reads "Pong",
 // otherwise why not (the error's own text, or what the answer said). Never
 // raises: nothing of a failed probe may escape it.
-QString RazonSinPong(const std::function<void()>& ping, const LectorRespuestas& lector);
+QString razonSinPong(const std::function<void()>& ping, const LectorRespuestas& lector);

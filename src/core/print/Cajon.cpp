@@ -2,13 +2,13 @@
 
 #include "CanalTicket.h"
 
-QByteArray SecuenciaCajon(const QString& modeloEpson) {
+QByteArray secuenciaCajon(const QString& modeloEpson) {
     if (modeloEpson == QLatin1StringView("TM-U 300")) return QByteArray("\x1B\x70\x00\x19\xFA", 5);
     return QByteArray("\x1B\x70\x00", 3);
 }
 
 void AbreCajon(const QString& puerto, const QString& modeloEpson) {
     CanalTicket canal(puerto);
-    canal.linea(SecuenciaCajon(modeloEpson));
+    canal.linea(secuenciaCajon(modeloEpson));
     canal.cerrar();
 }

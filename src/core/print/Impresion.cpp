@@ -14,8 +14,8 @@ bool hayFilaActual(const ConjuntoDatos& c) {
     return c.activo() && !c.vacio() && !c.fin();
 }
 
-AjustesTicket LeerAjustesTicket(const ConjuntoDatos& TConfig) {
-    const FilaTicket fila = FilaActual(TConfig);
+AjustesTicket leerAjustesTicket(const ConjuntoDatos& TConfig) {
+    const FilaTicket fila = filaActual(TConfig);
     const auto texto = [&](const char* columna) { return fila(QLatin1StringView(columna)).toString(); };
     AjustesTicket a;
     a.estiloEncabezado1 = texto("ESTILO_ENC_1");
@@ -27,7 +27,7 @@ AjustesTicket LeerAjustesTicket(const ConjuntoDatos& TConfig) {
     return a;
 }
 
-FilaTicket FilaActual(const ConjuntoDatos& conjunto) {
+FilaTicket filaActual(const ConjuntoDatos& conjunto) {
     return [&conjunto](const QString& columna) {
         if (!hayFilaActual(conjunto) || conjunto.indiceColumna(columna) < 0) return QVariant();
         return conjunto.valor(columna);
@@ -36,16 +36,16 @@ FilaTicket FilaActual(const ConjuntoDatos& conjunto) {
 
 void EmitirTicketTelefonoCS(TRDatos& datos, const Terminal& terminal, bool reversion,
                             const QDateTime& momento) {
-    ImprimirTicketTelefono(terminal.PuertoTicket, FilaActual(datos.TServicios),
-                           LeerAjustesTicket(datos.TConfig).entidad, reversion, momento);
+    imprimirTicketTelefono(terminal.PuertoTicket, filaActual(datos.TServicios),
+                           leerAjustesTicket(datos.TConfig).entidad, reversion, momento);
 }
 
 void EmitirTicketElectiricidadCS(TRDatos& datos, const Terminal& terminal, bool reversion,
                                  const QDateTime& momento) {
-    ImprimirTicketElectricidad(terminal.PuertoTicket, FilaActual(datos.TServicios),
-                               LeerAjustesTicket(datos.TConfig).entidad, reversion, momento);
+    imprimirTicketElectricidad(terminal.PuertoTicket, filaActual(datos.TServicios),
+                               leerAjustesTicket(datos.TConfig).entidad, reversion, momento);
 }
 
 void AbreCajon(TRDatos& datos, const Terminal& terminal) {
-    AbreCajon(terminal.PuertoTicket, LeerAjustesTicket(datos.TConfig).modeloEpson);
+    AbreCajon(terminal.PuertoTicket, leerAjustesTicket(datos.TConfig).modeloEpson);
 }

@@ -13,11 +13,11 @@ class TRDatos;
 struct Terminal;
 
 // The CONFIG values the tickets and the drawer read, from TConfig's current row.
-AjustesTicket LeerAjustesTicket(const ConjuntoDatos& TConfig);
+AjustesTicket leerAjustesTicket(const ConjuntoDatos& TConfig);
 // The data set is open and on a row.
 bool hayFilaActual(const ConjuntoDatos& conjunto);
 // The current row of a data set as a ticket reads it.
-FilaTicket FilaActual(const ConjuntoDatos& conjunto);
+FilaTicket filaActual(const ConjuntoDatos& conjunto);
 
 // The bill receipts of TServicios's current row, printed at `momento` (the
 // session's clock: the receipt says when it was printed).

@@ -102,7 +102,7 @@ void EmitirTicket(const QString& puerto, const DatosTicketRecarga& d, const Ajus
     escribirRecarga(puerto, c, ajustes);
 }
 
-void ImprimirReimpresionRecarga(const QString& puerto, const FilaTicket& fila, const AjustesTicket& ajustes,
+void imprimirReimpresionRecarga(const QString& puerto, const FilaTicket& fila, const AjustesTicket& ajustes,
                                 const FormatoRegional& f) {
     // Everything is read before the port opens: a row that does not convert
     // prints nothing rather than half a ticket.

@@ -28,5 +28,5 @@ void EmitirTicket(const QString& puerto, const DatosTicketRecarga& datos, const 
 // title by COD_SERVICIO, MONTO in plain decimal, FECHA, USUARIO_LOGUEADO,
 // TELEFONO and COMPROBANTE. Throws ErrorPuerto, and ErrorConversion for a
 // MONTO that is not an amount.
-void ImprimirReimpresionRecarga(const QString& puerto, const FilaTicket& fila, const AjustesTicket& ajustes,
+void imprimirReimpresionRecarga(const QString& puerto, const FilaTicket& fila, const AjustesTicket& ajustes,
                                 const FormatoRegional& formato = FormatoRegional::actual());

@@ -22,7 +22,7 @@ QString texto(const FilaTicket& fila, const char* columna) {
 }
 
 QByteArray fecha(const FilaTicket& fila, const char* columna) {
-    return aWin1252(FechaTicket(texto(fila, columna)));
+    return aWin1252(fechaTicket(texto(fila, columna)));
 }
 
 QByteArray fechaHora(const QDateTime& momento, const FormatoRegional& f) {
@@ -60,7 +60,7 @@ void pie(CanalTicket& canal) {
 QByteArray lineaMonto(const char* etiqueta, const FilaTicket& fila, const char* columna,
                       const FormatoRegional& f) {
     Q_ASSERT(qstrlen(etiqueta) == 20);
-    return etiqueta + MontoTicket(fila, QLatin1StringView(columna), f);
+    return etiqueta + montoTicket(fila, QLatin1StringView(columna), f);
 }
 } // namespace
 
@@ -76,8 +76,8 @@ QString NombreMes(const QString& mesCobro) {
     return mes >= 1 && mes <= 12 ? QString::fromLatin1(kMeses[mes - 1]) : QString();
 }
 
-QString MesAlCobro(const QString& mesCobro) {
-    if (FechaTicket(mesCobro).isEmpty()) return {};
+QString mesAlCobro(const QString& mesCobro) {
+    if (fechaTicket(mesCobro).isEmpty()) return {};
     // The period as the network sends it; the stored text stays as it came.
     static const QRegularExpression kAnioMes(QStringLiteral("^[0-9]{4}([0-9]{2})$"));
     if (const auto m = kAnioMes.match(mesCobro); m.hasMatch()) {
@@ -87,7 +87,7 @@ QString MesAlCobro(const QString& mesCobro) {
     return NombreMes(mesCobro);
 }
 
-QString FechaTicket(const QString& fecha) {
+QString fechaTicket(const QString& fecha) {
     // The bill operations rewrite the network's dates by position, so a date
     // the network left out is stored as bare separators ("/", "//").
     if (fecha.trimmed().isEmpty()) return {};
@@ -97,16 +97,16 @@ QString FechaTicket(const QString& fecha) {
     return fecha;
 }
 
-QString FechaPeriodo(const QString& t) {
+QString fechaPeriodo(const QString& t) {
     // A payment stores its service dates already turned into day/month/year;
     // rewriting those again by position printed "20/2//01/0". Only the
     // network's eight-digit form is rewritten.
     static const QRegularExpression kAnioMesDia(QStringLiteral("^[0-9]{8}$"));
-    if (!kAnioMesDia.match(t).hasMatch()) return FechaTicket(t);
+    if (!kAnioMesDia.match(t).hasMatch()) return fechaTicket(t);
     return t.mid(6, 2) + QLatin1Char('/') + t.mid(4, 2) + QLatin1Char('/') + t.left(4);
 }
 
-QByteArray MontoTicket(const FilaTicket& fila, const QString& columna, const FormatoRegional& f) {
+QByteArray montoTicket(const FilaTicket& fila, const QString& columna, const FormatoRegional& f) {
     const QVariant v = fila(columna);
     std::optional<Dinero> monto;
     if (v.metaType() == QMetaType::fromType<Dinero>())
@@ -119,14 +119,14 @@ QByteArray MontoTicket(const FilaTicket& fila, const QString& columna, const For
     return AlinearDerecha(kSignoColon + aWin1252(monto->formatear(f)));
 }
 
-void ImprimirTicketTelefono(const QString& puerto, const FilaTicket& fila, const QString& entidad,
+void imprimirTicketTelefono(const QString& puerto, const FilaTicket& fila, const QString& entidad,
                             bool reversion, const QDateTime& momento, const FormatoRegional& f) {
     CanalTicket canal(puerto);
     cabecera(canal, "382", "ICE TELEFONIA", fila, entidad, reversion, momento, f);
     canal.linea("Nombre del Cliente: " + campo(fila, "NOMBRE"));
     canal.linea("  ");
     canal.linea("Telefono:     " + campo(fila, "NUMERO"));
-    canal.linea("Mes al Cobro: " + aWin1252(MesAlCobro(texto(fila, "MES_COBRO"))));
+    canal.linea("Mes al Cobro: " + aWin1252(mesAlCobro(texto(fila, "MES_COBRO"))));
     canal.linea("Fecha Letura: " + fecha(fila, "FECHA_LECTURA"));
     canal.linea("Vencimiento:  " + fecha(fila, "FECHA_VENCIMIENTO"));
     canal.linea(kGuiones);
@@ -148,7 +148,7 @@ void ImprimirTicketTelefono(const QString& puerto, const FilaTicket& fila, const
     canal.cerrar();
 }
 
-void ImprimirTicketElectricidad(const QString& puerto, const FilaTicket& fila, const QString& entidad,
+void imprimirTicketElectricidad(const QString& puerto, const FilaTicket& fila, const QString& entidad,
                                 bool reversion, const QDateTime& momento, const FormatoRegional& f) {
     CanalTicket canal(puerto);
     cabecera(canal, "774", "ICE ELECTRICIDAD", fila, entidad, reversion, momento, f);
@@ -161,8 +161,8 @@ void ImprimirTicketElectricidad(const QString& puerto, const FilaTicket& fila, c
     canal.linea("Ano-Mes Facturado:  " + fecha(fila, "PERIODO"));
     canal.linea("Fecha Vencimiento:  " + fecha(fila, "FECHA_VENCIMIENTO"));
     canal.linea("Consumo KWH/Mes:    " + campo(fila, "CONSUMO"));
-    canal.linea("Servicio desde:     " + aWin1252(FechaPeriodo(texto(fila, "FECHA_DESDE"))));
-    canal.linea("Servicio hasta:     " + aWin1252(FechaPeriodo(texto(fila, "FECHA_HASTA"))));
+    canal.linea("Servicio desde:     " + aWin1252(fechaPeriodo(texto(fila, "FECHA_DESDE"))));
+    canal.linea("Servicio hasta:     " + aWin1252(fechaPeriodo(texto(fila, "FECHA_HASTA"))));
     canal.linea("Lectura anterior:   " + campo(fila, "LECTURA_ANTERIOR"));
     canal.linea("Lectura actual:     " + campo(fila, "LECTURA_ACTUAL"));
     canal.linea(kGuiones);
@@ -176,7 +176,7 @@ void ImprimirTicketElectricidad(const QString& puerto, const FilaTicket& fila, c
     canal.cerrar();
 }
 
-TicketServicio TicketDeFila(const QVariant& codServicio, const QVariant& tipoTransaccion,
+TicketServicio ticketDeFila(const QVariant& codServicio, const QVariant& tipoTransaccion,
                             const QVariant& codError) {
     if (codServicio.isNull()) return TicketServicio::Ninguno;
     const QString servicio = codServicio.toString();

@@ -18,35 +18,35 @@ QString NombreMes(const QString& mesCobro);
 // The telephony receipt's "Mes al Cobro". A payment stores the network's
 // period, YYYYMM, which prints as MM/YYYY like the electricity receipt's
 // period ("201403" gives "03/2014"; a month outside 01..12 prints nothing);
-// a MES_COBRO that FechaTicket prints as nothing prints nothing; any other
+// a MES_COBRO that fechaTicket prints as nothing prints nothing; any other
 // text goes through NombreMes.
-QString MesAlCobro(const QString& mesCobro);
+QString mesAlCobro(const QString& mesCobro);
 
 // A stored date or period as a receipt prints it: as it stands, except that a
 // blank one, or one whose day/month/year pieces are not all there ("/", "//",
 // "/2014", what rewriting a missing date leaves), prints nothing.
-QString FechaTicket(const QString& fecha);
+QString fechaTicket(const QString& fecha);
 
 // The network's YYYYMMDD (eight digits) as DD/MM/YYYY; any other text as
-// FechaTicket prints it (a date a payment already stored as DD/MM/YYYY).
-QString FechaPeriodo(const QString& yyyymmdd);
+// fechaTicket prints it (a date a payment already stored as DD/MM/YYYY).
+QString fechaPeriodo(const QString& yyyymmdd);
 
 // An amount column as its ticket field: "#,##0.00", 9B in front, right-aligned
 // in 19 columns. Throws ErrorConversion naming the column when its text is not
 // an amount (the empty text and NULL included).
-QByteArray MontoTicket(const FilaTicket& fila, const QString& columna,
+QByteArray montoTicket(const FilaTicket& fila, const QString& columna,
                        const FormatoRegional& formato = FormatoRegional::actual());
 
 // The telephony (48 lines) and electricity (47 lines) receipts, each in one
 // cycle of the port. `entidad` is CONFIG.RED_IXO_ENTIDAD; `momento` the
 // printing moment, also on a reprint. Dates and periods print through
-// FechaTicket, FechaPeriodo and MesAlCobro. The ticket stops at a line that
+// fechaTicket, fechaPeriodo and mesAlCobro. The ticket stops at a line that
 // fails: ErrorPuerto for the port, ErrorConversion for an amount or MES_COBRO;
 // the lines before it stay written.
-void ImprimirTicketTelefono(const QString& puerto, const FilaTicket& fila, const QString& entidad,
+void imprimirTicketTelefono(const QString& puerto, const FilaTicket& fila, const QString& entidad,
                             bool reversion, const QDateTime& momento,
                             const FormatoRegional& formato = FormatoRegional::actual());
-void ImprimirTicketElectricidad(const QString& puerto, const FilaTicket& fila, const QString& entidad,
+void imprimirTicketElectricidad(const QString& puerto, const FilaTicket& fila, const QString& entidad,
                                 bool reversion, const QDateTime& momento,
                                 const FormatoRegional& formato = FormatoRegional::actual());
 
@@ -66,5 +66,5 @@ enum class TicketServicio {
 // or reversal of 25 or 27 gets its receipt only when the network applied it:
 // COD_ERROR reads as the integer 0 ("00", "0"). NULL is SinDesenlace (the
 // answer never came); any other code is NoCompletada.
-TicketServicio TicketDeFila(const QVariant& codServicio, const QVariant& tipoTransaccion,
+TicketServicio ticketDeFila(const QVariant& codServicio, const QVariant& tipoTransaccion,
                             const QVariant& codError);

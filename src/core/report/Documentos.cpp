@@ -16,7 +16,7 @@ QString rutaPlantilla(const QString& archivo) {
     return VerVariable(QStringLiteral("PathReportes")) + archivo;
 }
 
-QString NombreTelefonica(int servicio) {
+QString nombreTelefonica(int servicio) {
     switch (servicio) {
     case 0:
         return QStringLiteral("ICE Kolbi Prepago");
@@ -46,7 +46,7 @@ void EmitirFacturaGrafica(Sesion& sesion, const DatosTicketRecarga& recarga,
     Reporte r;
     r.enlazar(PlantillasReporte::dbReporte, datos.TTransacciones);
     r.cargarDesdeArchivo(rutaPlantilla(PlantillasReporte::FacturaGrafica));
-    fijarTexto(r, QStringLiteral("Telefonica"), NombreTelefonica(recarga.operador));
+    fijarTexto(r, QStringLiteral("Telefonica"), nombreTelefonica(recarga.operador));
     fijarTexto(r, QStringLiteral("Monto"), recarga.monto);
     fijarTexto(r, QStringLiteral("Red_Ixo_Usuario"), datos.TConfig.texto(QStringLiteral("RED_IXO_USUARIO")));
     fijarTexto(r, QStringLiteral("Red_Ixo_Entidad"), datos.TConfig.texto(QStringLiteral("RED_IXO_ENTIDAD")));

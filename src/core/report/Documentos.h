@@ -29,7 +29,7 @@ inline const QString dbReporte = QStringLiteral("dbReporte");
 QString rutaPlantilla(const QString& archivo);
 
 // The invoice's carrier by the index of the form's carrier list.
-QString NombreTelefonica(int servicio);
+QString nombreTelefonica(int servicio);
 
 // The invoice of the top-up just made (the form's texts, its voucher number,
 // the user and the moment, as the text ticket would print them) over

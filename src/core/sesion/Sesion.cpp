@@ -61,10 +61,10 @@ QString Sesion::probarConexion(Servicio servicio) {
     if (url.trimmed().isEmpty()) return QStringLiteral("la dirección de la descripción está vacía en CONFIG");
     if (servicio == Servicio::Recargas) {
         recargas_.setDireccionDescripcion(url);
-        return RazonSinPong([this] { recargas_.Ping(); }, respuestas_);
+        return razonSinPong([this] { recargas_.Ping(); }, respuestas_);
     }
     servicios_.setDireccionDescripcion(url);
-    return RazonSinPong([this] { servicios_.Ping(); }, respuestas_);
+    return razonSinPong([this] { servicios_.Ping(); }, respuestas_);
 }
 
 bool Sesion::validarConexion(Servicio servicio, Cajero& cajero) {
@@ -72,7 +72,7 @@ bool Sesion::validarConexion(Servicio servicio, Cajero& cajero) {
     const bool responde = probarConexion(servicio).isEmpty();
     cajero.detalle(hora() +
                    (responde ? QStringLiteral("Conexión exitosa") : QStringLiteral("Sistema no disponible")));
-    if (!responde) cajero.aviso(Icono::Ninguno, QString(), MensajeRevisarConexion());
+    if (!responde) cajero.aviso(Icono::Ninguno, QString(), mensajeRevisarConexion());
     return responde;
 }
 
@@ -82,7 +82,7 @@ bool Sesion::baseDisponible(Cajero& cajero) {
         return true;
     } catch (const ErrorBaseDatos& e) {
         cajero.aviso(Icono::Error, QStringLiteral("Base de datos no disponible"),
-                     MensajeBaseNoDisponible() + QStringLiteral("\r\nNo se hizo ninguna operación."));
+                     mensajeBaseNoDisponible() + QStringLiteral("\r\nNo se hizo ninguna operación."));
         cajero.detalle(hora() + QStringLiteral("Base de datos no disponible: ") + e.texto());
         return false;
     }

@@ -86,7 +86,7 @@ void reimprimirRecarga(TRDatos& datos, const Terminal& terminal, Cajero& cajero)
         }
         fila = venta.isEmpty() ? reconsulta : venta;
     }
-    ImprimirReimpresionRecarga(
+    imprimirReimpresionRecarga(
         terminal.PuertoTicket, [&fila](const QString& c) { return fila.value(c); },
-        LeerAjustesTicket(datos.TConfig));
+        leerAjustesTicket(datos.TConfig));
 }

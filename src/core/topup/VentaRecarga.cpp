@@ -290,7 +290,7 @@ bool VentaRecarga::registrar(const AsientoRecarga& asiento, QString* error) {
 
 void VentaRecarga::sinRespuesta(ResultadoRecarga& r) {
     r.desenlace = ResultadoRecarga::Desenlace::SinConexion;
-    cajero_.aviso(Icono::Ninguno, QString(), MensajeRevisarConexion());
+    cajero_.aviso(Icono::Ninguno, QString(), mensajeRevisarConexion());
     cajero_.detalle(sesion_.hora() +
                     QStringLiteral("Error de conexión, no se puede continuar con la operación"));
 }
@@ -356,7 +356,7 @@ void VentaRecarga::imprimirTicket(int codigoOperador, Dinero monto, const QStrin
         codigoOperador - 1, QString::number(monto.colones()), telefono,
         comprobante,        terminal.UsuarioLogueado,         sesion_.reloj().ahora()};
     if (terminal.EmiteTicket)
-        EmitirTicket(terminal.PuertoTicket, ticket, LeerAjustesTicket(sesion_.datos().TConfig));
+        EmitirTicket(terminal.PuertoTicket, ticket, leerAjustesTicket(sesion_.datos().TConfig));
     else
         sesion_.EmitirFacturaGrafica(ticket);
 }
