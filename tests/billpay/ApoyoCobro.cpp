@@ -275,3 +275,15 @@ QString pagar(SesionDePrueba& s, PaginaCobro& p, int servicio, const QString& ll
     const QList<Fila> pagos = filasDiario(s.base, QStringLiteral("Pago"));
     return pagos.isEmpty() ? QString() : pagos.last().value(QStringLiteral("REFERENCIA"));
 }
+
+QString pagarEnOtraTienda(SesionDePrueba& s, const QString& tipoLlave) {
+    const ConjuntoDatos& lista = s.datos().TFiltraServicios;
+    ZNQws_servicios::tipoInfoServicio2 otraTienda;
+    otraTienda.Servicio = lista.texto(QStringLiteral("COD_SERVICIO"));
+    otraTienda.TipoLlave = tipoLlave;
+    otraTienda.Llave = lista.texto(QStringLiteral("LLAVE"));
+    otraTienda.LlavePago = lista.texto(QStringLiteral("LLAVE_PAGO"));
+    otraTienda.TotalPago = lista.texto(QStringLiteral("MONTO"));
+    otraTienda.Referencia = QStringLiteral("1");
+    return s.sesion->HTTPRIO1_Servicios().PagarServicio(otraTienda, s.sesion->credenciales()).ErrorCodigo;
+}

@@ -104,6 +104,10 @@ private:
     SesionDePrueba& s_;
 };
 
+// The bill of the receipt list's current row paid at the network by another
+// shop (its key type sent by name); the network's code.
+QString pagarEnOtraTienda(SesionDePrueba& s, const QString& tipoLlave);
+
 // A Pago row made today through the page: "Pago" query, click, "Pagar".
 // Returns the network's reference of the payment.
 QString pagar(SesionDePrueba& s, PaginaCobro& p, int servicio, const QString& llave, int tipoLlave = 0);

@@ -139,15 +139,7 @@ TEST(PagoServicio, RechazadaAbreCajonYNoAsienta) {
     p.procesar(PedidoCobro::Pago, PedidoCobro::Electricidad, QStringLiteral("1234567"), 2);
     p.clic();
     ASSERT_TRUE(p.estado.boton.habilitado);
-    ZNQws_servicios::tipoInfoServicio2 otraTienda;
-    otraTienda.Servicio = QStringLiteral("27");
-    otraTienda.TipoLlave = QStringLiteral("NISE");
-    otraTienda.Llave = QStringLiteral("1234567");
-    otraTienda.LlavePago = s.datos().TFiltraServicios.texto(QStringLiteral("LLAVE_PAGO"));
-    otraTienda.TotalPago = s.datos().TFiltraServicios.texto(QStringLiteral("MONTO"));
-    otraTienda.Referencia = QStringLiteral("1");
-    ASSERT_EQ(s.sesion->HTTPRIO1_Servicios().PagarServicio(otraTienda, s.sesion->credenciales()).ErrorCodigo,
-              QStringLiteral("00"));
+    ASSERT_EQ(pagarEnOtraTienda(s, QStringLiteral("NISE")), QStringLiteral("00"));
     puerto.vaciar();
     const ResultadoCobro r = p.segundoPaso();
 

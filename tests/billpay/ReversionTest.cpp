@@ -207,15 +207,7 @@ TEST(ReversionServicio, SoloPagosAceptadosYSinRevertir) {
     // The second bill of the key is paid elsewhere; this shop's try is refused.
     p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QStringLiteral("22224444"));
     ASSERT_EQ(filasDeLaLista(s), 1); // telephony lists the newest
-    ZNQws_servicios::tipoInfoServicio2 otraTienda;
-    otraTienda.Servicio = QStringLiteral("25");
-    otraTienda.TipoLlave = QStringLiteral("Telefono");
-    otraTienda.Llave = QStringLiteral("22224444");
-    otraTienda.LlavePago = s.datos().TFiltraServicios.texto(QStringLiteral("LLAVE_PAGO"));
-    otraTienda.TotalPago = s.datos().TFiltraServicios.texto(QStringLiteral("MONTO"));
-    otraTienda.Referencia = QStringLiteral("1");
-    ASSERT_EQ(s.sesion->HTTPRIO1_Servicios().PagarServicio(otraTienda, s.sesion->credenciales()).ErrorCodigo,
-              QStringLiteral("00"));
+    ASSERT_EQ(pagarEnOtraTienda(s, QStringLiteral("Telefono")), QStringLiteral("00"));
     p.clic();
     p.segundoPaso();
     ASSERT_EQ(filasDiario(s.base, QStringLiteral("Pago")).at(0).value("COD_ERROR"), QStringLiteral("09"));
