@@ -1,4 +1,5 @@
 #include "TabCobroServicios.h"
+#include "ui_TabCobroServicios.h"
 
 #include "CajeroPestana.h"
 #include "Guardia.h"
@@ -47,35 +48,37 @@ const QString kTelefono = QStringLiteral("Teléfono");
 } // namespace
 
 TabCobroServicios::TabCobroServicios(QWidget* parent) : QWidget(parent) {
-    ui.setupUi(this);
-    ui.imgLogoCS->setPixmap(logoRedIxo(64));
-    ui.cmbOperacionCS->setCurrentIndex(0);
-    ui.cmbServicioCS->setCurrentIndex(0);
-    ui.cmbTipoLlaveCS->setCurrentIndex(0);
+    ui = std::make_unique<Ui::TabCobroServicios>();
+    ui->setupUi(this);
+    ui->imgLogoCS->setPixmap(logoRedIxo(64));
+    ui->cmbOperacionCS->setCurrentIndex(0);
+    ui->cmbServicioCS->setCurrentIndex(0);
+    ui->cmbTipoLlaveCS->setCurrentIndex(0);
     // The customer panel is a white card inside the result group; its title stays
     // on the group's own background.
-    ui.gbDatosCliente->setAutoFillBackground(false);
-    ui.gbDatosCliente->setStyleSheet(QStringLiteral(
+    ui->gbDatosCliente->setAutoFillBackground(false);
+    ui->gbDatosCliente->setStyleSheet(QStringLiteral(
         "QGroupBox#gbDatosCliente { background-color: white; border: 1px solid palette(mid);"
         " border-radius: 3px; margin-top: 1.3em; padding: 6px 4px 4px 4px; }"
         "QGroupBox#gbDatosCliente::title { subcontrol-origin: margin; subcontrol-position: top left;"
         " left: 8px; padding: 0 3px; }"));
-    ui.GFiltraServicios->verticalHeader()->setDefaultSectionSize(22);
-    ui.GFiltraServicios->verticalHeader()->hide();
-    ui.GFiltraServicios->horizontalHeader()->setStretchLastSection(true);
-    ui.edLlaveCS->installEventFilter(this);
+    ui->GFiltraServicios->verticalHeader()->setDefaultSectionSize(22);
+    ui->GFiltraServicios->verticalHeader()->hide();
+    ui->GFiltraServicios->horizontalHeader()->setStretchLastSection(true);
+    ui->edLlaveCS->installEventFilter(this);
 
     // Only the cashier's own changes run these: the page's resets block them.
-    connect(ui.cmbServicioCS, &QComboBox::currentIndexChanged, this, &TabCobroServicios::cmbServicioCSChange);
-    connect(ui.cmbTipoLlaveCS, &QComboBox::currentIndexChanged, this,
+    connect(ui->cmbServicioCS, &QComboBox::currentIndexChanged, this,
+            &TabCobroServicios::cmbServicioCSChange);
+    connect(ui->cmbTipoLlaveCS, &QComboBox::currentIndexChanged, this,
             &TabCobroServicios::cmbTipoLlaveCSChange);
-    connect(ui.cmbOperacionCS, &QComboBox::currentIndexChanged, this,
+    connect(ui->cmbOperacionCS, &QComboBox::currentIndexChanged, this,
             &TabCobroServicios::cmbOperacionCSChange);
-    connect(ui.btnProcesarCS, &QPushButton::clicked, this, &TabCobroServicios::btnProcesarCSClick);
+    connect(ui->btnProcesarCS, &QPushButton::clicked, this, &TabCobroServicios::btnProcesarCSClick);
     // A click, not a move of the current row: the keyboard moves the row
     // without setting the button for it.
-    connect(ui.GFiltraServicios, &QTableView::clicked, this, &TabCobroServicios::GFiltraServiciosCellClick);
-    connect(ui.btnPagaTransaccion, &QPushButton::clicked, this, &TabCobroServicios::btnPagaTransaccionClick);
+    connect(ui->GFiltraServicios, &QTableView::clicked, this, &TabCobroServicios::GFiltraServiciosCellClick);
+    connect(ui->btnPagaTransaccion, &QPushButton::clicked, this, &TabCobroServicios::btnPagaTransaccionClick);
     mostrarEstado();
 }
 
@@ -83,7 +86,7 @@ TabCobroServicios::~TabCobroServicios() = default;
 
 void TabCobroServicios::conectar(Sesion& sesion, Cajero& dialogos) {
     sesion_ = &sesion;
-    cajero_ = std::make_unique<CajeroPestana>(*ui.meDetallesCS, dialogos);
+    cajero_ = std::make_unique<CajeroPestana>(*ui->meDetallesCS, dialogos);
     modelo_ =
         new ModeloRecibos(sesion.datos().TFiltraServicios,
                           {
@@ -92,27 +95,27 @@ void TabCobroServicios::conectar(Sesion& sesion, Cajero& dialogos) {
                               {QStringLiteral("PERIODO"), QStringLiteral("Periodo"), 60, Qt::AlignHCenter},
                           },
                           this);
-    ui.GFiltraServicios->setModel(modelo_);
-    modelo_->seguirFilaActual(ui.GFiltraServicios);
+    ui->GFiltraServicios->setModel(modelo_);
+    modelo_->seguirFilaActual(ui->GFiltraServicios);
     for (int i = 0; i < modelo_->columnas().size(); ++i)
-        ui.GFiltraServicios->setColumnWidth(i, modelo_->columnas()[i].ancho);
+        ui->GFiltraServicios->setColumnWidth(i, modelo_->columnas()[i].ancho);
 }
 
 void TabCobroServicios::alMostrar() {
     {
-        const QSignalBlocker sinEvento(ui.cmbServicioCS);
-        ui.cmbServicioCS->setCurrentIndex(0);
+        const QSignalBlocker sinEvento(ui->cmbServicioCS);
+        ui->cmbServicioCS->setCurrentIndex(0);
     }
     protegido([&] { ListaRecibos::vaciar(sesion_->datos()); });
 }
 
 PedidoCobro TabCobroServicios::pedido() const {
     PedidoCobro p;
-    p.operacion = ui.cmbOperacionCS->currentIndex();
-    p.servicio = ui.cmbServicioCS->currentIndex();
-    p.tipoLlave = ui.cmbTipoLlaveCS->currentIndex();
-    p.tipoLlaveTexto = ui.cmbTipoLlaveCS->currentText();
-    p.llave = ui.edLlaveCS->text();
+    p.operacion = ui->cmbOperacionCS->currentIndex();
+    p.servicio = ui->cmbServicioCS->currentIndex();
+    p.tipoLlave = ui->cmbTipoLlaveCS->currentIndex();
+    p.tipoLlaveTexto = ui->cmbTipoLlaveCS->currentText();
+    p.llave = ui->edLlaveCS->text();
     p.estado = estado_;
     return p;
 }
@@ -125,65 +128,65 @@ void TabCobroServicios::mostrar(const ResultadoCobro& r) {
     estado_ = r.estado;
     mostrarEstado();
     if (r.reiniciarEntrada) LimpiaPestanaCobroServicios1();
-    if (r.focoEnLlave) ui.edLlaveCS->setFocus(Qt::OtherFocusReason);
+    if (r.focoEnLlave) ui->edLlaveCS->setFocus(Qt::OtherFocusReason);
 }
 
 void TabCobroServicios::mostrarEstado() {
     const PanelCliente& p = estado_.panel;
-    for (QWidget* w : {static_cast<QWidget*>(ui.lbANombreDeCap), static_cast<QWidget*>(ui.lblANombreDe),
-                       static_cast<QWidget*>(ui.Label29), static_cast<QWidget*>(ui.lblTel_Doc),
-                       static_cast<QWidget*>(ui.lbPeriodoCap), static_cast<QWidget*>(ui.lblPeriodo),
-                       static_cast<QWidget*>(ui.lbMontoCap), static_cast<QWidget*>(ui.lblMonto)})
+    for (QWidget* w : {static_cast<QWidget*>(ui->lbANombreDeCap), static_cast<QWidget*>(ui->lblANombreDe),
+                       static_cast<QWidget*>(ui->Label29), static_cast<QWidget*>(ui->lblTel_Doc),
+                       static_cast<QWidget*>(ui->lbPeriodoCap), static_cast<QWidget*>(ui->lblPeriodo),
+                       static_cast<QWidget*>(ui->lbMontoCap), static_cast<QWidget*>(ui->lblMonto)})
         w->setVisible(p.muestraDatos);
-    ui.lblSinRecibos->setText(p.mensaje);
-    ui.lblSinRecibos->setVisible(!p.muestraDatos);
-    ui.lblANombreDe->setText(p.aNombreDe);
-    ui.lblTel_Doc->setText(p.telDoc);
-    ui.lblPeriodo->setText(p.periodo);
-    ui.lblMonto->setText(p.monto);
-    ui.lblEstadoTransaccion->setText(p.estado);
-    ui.lblEstadoTransaccion->setVisible(p.estadoVisible);
+    ui->lblSinRecibos->setText(p.mensaje);
+    ui->lblSinRecibos->setVisible(!p.muestraDatos);
+    ui->lblANombreDe->setText(p.aNombreDe);
+    ui->lblTel_Doc->setText(p.telDoc);
+    ui->lblPeriodo->setText(p.periodo);
+    ui->lblMonto->setText(p.monto);
+    ui->lblEstadoTransaccion->setText(p.estado);
+    ui->lblEstadoTransaccion->setVisible(p.estadoVisible);
 
-    ui.btnPagaTransaccion->setText(estado_.boton.texto);
-    ui.btnPagaTransaccion->setVisible(estado_.boton.visible);
-    ui.btnPagaTransaccion->setEnabled(estado_.boton.habilitado);
+    ui->btnPagaTransaccion->setText(estado_.boton.texto);
+    ui->btnPagaTransaccion->setVisible(estado_.boton.visible);
+    ui->btnPagaTransaccion->setEnabled(estado_.boton.habilitado);
 }
 
 void TabCobroServicios::LimpiaPestanaCobroServicios1() {
-    const QSignalBlocker b1(ui.cmbOperacionCS), b2(ui.cmbServicioCS), b3(ui.cmbTipoLlaveCS);
-    ui.cmbOperacionCS->setCurrentIndex(0);
-    ui.cmbServicioCS->setCurrentIndex(0);
+    const QSignalBlocker b1(ui->cmbOperacionCS), b2(ui->cmbServicioCS), b3(ui->cmbTipoLlaveCS);
+    ui->cmbOperacionCS->setCurrentIndex(0);
+    ui->cmbServicioCS->setCurrentIndex(0);
     cmbServicioCSChange();
-    ui.cmbTipoLlaveCS->setCurrentIndex(0);
-    ui.edLlaveCS->clear();
+    ui->cmbTipoLlaveCS->setCurrentIndex(0);
+    ui->edLlaveCS->clear();
 }
 
 void TabCobroServicios::cmbServicioCSChange() {
     protegido([&] {
-        const bool electricidad = ui.cmbServicioCS->currentIndex() == PedidoCobro::Electricidad;
-        const QSignalBlocker sinEvento(ui.cmbTipoLlaveCS);
-        ui.cmbTipoLlaveCS->clear();
+        const bool electricidad = ui->cmbServicioCS->currentIndex() == PedidoCobro::Electricidad;
+        const QSignalBlocker sinEvento(ui->cmbTipoLlaveCS);
+        ui->cmbTipoLlaveCS->clear();
         if (electricidad) {
             for (const QString& t : kTiposElectricidad)
-                ui.cmbTipoLlaveCS->addItem(t);
+                ui->cmbTipoLlaveCS->addItem(t);
         } else {
-            ui.cmbTipoLlaveCS->addItem(kTelefono);
+            ui->cmbTipoLlaveCS->addItem(kTelefono);
         }
         // No key type is chosen until the cashier picks one.
-        ui.cmbTipoLlaveCS->setCurrentIndex(-1);
+        ui->cmbTipoLlaveCS->setCurrentIndex(-1);
         const QString llave = electricidad ? QStringLiteral("NISE") : kTelefono;
-        ui.Label7->setText(llave);
-        ui.Label29->setText(llave + QLatin1Char(':'));
+        ui->Label7->setText(llave);
+        ui->Label29->setText(llave + QLatin1Char(':'));
         if (modelo_) modelo_->setTituloLlave(llave);
     });
 }
 
 void TabCobroServicios::cmbTipoLlaveCSChange() {
     protegido([&] {
-        const int i = ui.cmbTipoLlaveCS->currentIndex();
-        if (ui.cmbServicioCS->currentIndex() != PedidoCobro::Electricidad || i < 0 || i > 2) return;
-        ui.Label7->setText(kTiposElectricidad[i]);
-        ui.Label29->setText(kTiposElectricidad[i] + QLatin1Char(':'));
+        const int i = ui->cmbTipoLlaveCS->currentIndex();
+        if (ui->cmbServicioCS->currentIndex() != PedidoCobro::Electricidad || i < 0 || i > 2) return;
+        ui->Label7->setText(kTiposElectricidad[i]);
+        ui->Label29->setText(kTiposElectricidad[i] + QLatin1Char(':'));
     });
 }
 
@@ -213,17 +216,17 @@ void TabCobroServicios::btnPagaTransaccionClick() {
 }
 
 void TabCobroServicios::mostrarRespuesta(const ArbolRespuesta& arbol) {
-    mostrarArbol(*ui.TreeView2, arbol);
+    mostrarArbol(*ui->TreeView2, arbol);
 }
 
 bool TabCobroServicios::edLlaveCSKeyDown(int tecla) {
     if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter) return false;
-    ui.btnProcesarCS->setFocus(Qt::OtherFocusReason);
+    ui->btnProcesarCS->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
 bool TabCobroServicios::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == ui.edLlaveCS && evento->type() == QEvent::KeyPress &&
+    if (objeto == ui->edLlaveCS && evento->type() == QEvent::KeyPress &&
         edLlaveCSKeyDown(static_cast<QKeyEvent*>(evento)->key()))
         return true;
     return QWidget::eventFilter(objeto, evento);

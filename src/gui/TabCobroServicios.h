@@ -5,7 +5,6 @@
 // (src/core/billpay), shows the state they give back and keeps it for the
 // next step; its detail log is its own.
 #include "billpay/PedidoCobro.h"
-#include "ui_TabCobroServicios.h"
 
 #include <QWidget>
 #include <memory>
@@ -15,6 +14,10 @@ class Cajero;
 class CajeroPestana;
 class ModeloRecibos;
 class Sesion;
+
+namespace Ui {
+class TabCobroServicios;
+}
 
 class TabCobroServicios : public QWidget {
     Q_OBJECT
@@ -55,7 +58,7 @@ private:
     void LimpiaPestanaCobroServicios1();
     void mostrarEstado();
 
-    Ui::TabCobroServicios ui;
+    std::unique_ptr<Ui::TabCobroServicios> ui;
     ModeloRecibos* modelo_ = nullptr;
     Sesion* sesion_ = nullptr;
     std::unique_ptr<CajeroPestana> cajero_;

@@ -1,4 +1,5 @@
 #include "TabContacto.h"
+#include "ui_TabContacto.h"
 
 #include "Logo.h"
 
@@ -43,30 +44,33 @@ const Cuenta kOtrasCuentas[] = {
 } // namespace
 
 TabContacto::TabContacto(QWidget* parent) : QWidget(parent) {
-    ui.setupUi(this);
-    ui.imgLogoContacto->setPixmap(logoRedIxo(96));
-    ui.lbCuenta->setText(QStringLiteral("Cuenta: ") + QString::fromLatin1(kCuentaPrincipal));
-    ui.lvCuentas->setRowCount(static_cast<int>(std::size(kOtrasCuentas)));
+    ui = std::make_unique<Ui::TabContacto>();
+    ui->setupUi(this);
+    ui->imgLogoContacto->setPixmap(logoRedIxo(96));
+    ui->lbCuenta->setText(QStringLiteral("Cuenta: ") + QString::fromLatin1(kCuentaPrincipal));
+    ui->lvCuentas->setRowCount(static_cast<int>(std::size(kOtrasCuentas)));
     int fila = 0;
     for (const Cuenta& c : kOtrasCuentas) {
-        ui.lvCuentas->setItem(fila, 0, new QTableWidgetItem(QString::fromUtf8(c.banco)));
-        ui.lvCuentas->setItem(fila, 1, new QTableWidgetItem(QString::fromUtf8(c.cuenta)));
+        ui->lvCuentas->setItem(fila, 0, new QTableWidgetItem(QString::fromUtf8(c.banco)));
+        ui->lvCuentas->setItem(fila, 1, new QTableWidgetItem(QString::fromUtf8(c.cuenta)));
         ++fila;
     }
-    ui.lvCuentas->setColumnWidth(0, 233);
-    ui.lvCuentas->setColumnWidth(1, 233);
-    ui.lvCuentas->verticalHeader()->setDefaultSectionSize(22);
-    connect(ui.btnOtrasCuentas, &QPushButton::clicked, this, &TabContacto::mostrarOtrasCuentas);
+    ui->lvCuentas->setColumnWidth(0, 233);
+    ui->lvCuentas->setColumnWidth(1, 233);
+    ui->lvCuentas->verticalHeader()->setDefaultSectionSize(22);
+    connect(ui->btnOtrasCuentas, &QPushButton::clicked, this, &TabContacto::mostrarOtrasCuentas);
 }
 
 void TabContacto::mostrarOtrasCuentas() {
-    ui.lvCuentas->setVisible(true);
+    ui->lvCuentas->setVisible(true);
 }
 
 void TabContacto::setUsuario(const QString& usuarioRed) {
-    ui.lbUsuario->setText(QStringLiteral("Usuario: ") + usuarioRed);
+    ui->lbUsuario->setText(QStringLiteral("Usuario: ") + usuarioRed);
 }
 
 void TabContacto::setConstruccion(const QString& construccion) {
-    ui.lblConstruccion->setText(QStringLiteral("Construcción ") + construccion);
+    ui->lblConstruccion->setText(QStringLiteral("Construcción ") + construccion);
 }
+
+TabContacto::~TabContacto() = default;

@@ -1,14 +1,19 @@
 #pragma once
 // Page "Información de Contacto": the network operator's fixed contact and bank
 // data, the network user, the version and the list of other deposit accounts.
-#include "ui_TabContacto.h"
 
 #include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TabContacto;
+}
 
 class TabContacto : public QWidget {
     Q_OBJECT
 public:
     explicit TabContacto(QWidget* parent = nullptr);
+    ~TabContacto() override;
 
     // "Otras Cuentas": the list shows and stays shown until the window closes.
     void mostrarOtrasCuentas();
@@ -19,5 +24,5 @@ public:
     void setConstruccion(const QString& construccion);
 
 private:
-    Ui::TabContacto ui;
+    std::unique_ptr<Ui::TabContacto> ui;
 };

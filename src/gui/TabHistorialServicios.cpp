@@ -1,5 +1,6 @@
 #include "TabHistorialServicios.h"
 #include "billpay/ReimpresionServicio.h"
+#include "ui_TabHistorialServicios.h"
 
 #include "Guardia.h"
 #include "ModeloHistorialServicios.h"
@@ -16,13 +17,14 @@
 TabHistorialServicios::TabHistorialServicios(QWidget* parent)
     : QWidget(parent), vistaPrevia_(std::make_unique<VistaPreviaReporte>(this)) {
     presentador_ = vistaPrevia_.get();
-    ui.setupUi(this);
-    ui.cmbFiltraServiciosCS->setCurrentIndex(0);
-    accReimprimeTicket_ = new QAction(QStringLiteral("Reimprimir Ticket"), ui.gServicios);
+    ui = std::make_unique<Ui::TabHistorialServicios>();
+    ui->setupUi(this);
+    ui->cmbFiltraServiciosCS->setCurrentIndex(0);
+    accReimprimeTicket_ = new QAction(QStringLiteral("Reimprimir Ticket"), ui->gServicios);
     accReimprimeTicket_->setObjectName(QStringLiteral("accReimprimeTicket"));
-    ui.gServicios->addAction(accReimprimeTicket_);
-    ui.gServicios->verticalHeader()->setDefaultSectionSize(22);
-    ui.gServicios->verticalHeader()->hide();
+    ui->gServicios->addAction(accReimprimeTicket_);
+    ui->gServicios->verticalHeader()->setDefaultSectionSize(22);
+    ui->gServicios->verticalHeader()->hide();
     connect(accReimprimeTicket_, &QAction::triggered, this, &TabHistorialServicios::btnReimprimeTicketClick);
 }
 
@@ -47,21 +49,22 @@ void TabHistorialServicios::conectar(Sesion& sesion, Cajero& dialogos) {
             {QStringLiteral("PERIODO"), QStringLiteral("Periodo"), 70, cen},
         },
         this);
-    ui.gServicios->setModel(modelo_);
-    modelo_->seguirFilaActual(ui.gServicios);
+    ui->gServicios->setModel(modelo_);
+    modelo_->seguirFilaActual(ui->gServicios);
     for (int i = 0; i < modelo_->columnas().size(); ++i)
-        ui.gServicios->setColumnWidth(i, modelo_->columnas()[i].ancho);
+        ui->gServicios->setColumnWidth(i, modelo_->columnas()[i].ancho);
 
-    connect(ui.dtpDesdeCS, &QDateEdit::dateChanged, this, &TabHistorialServicios::dtpDesdeCSChange);
-    connect(ui.dtpHastaCS, &QDateEdit::dateChanged, this, &TabHistorialServicios::dtpHastaCSChange);
-    connect(ui.edFiltraLlaveCS, &QLineEdit::textChanged, this, &TabHistorialServicios::edFiltraLlaveCSChange);
-    connect(ui.edFiltraNombreCS, &QLineEdit::textChanged, this,
+    connect(ui->dtpDesdeCS, &QDateEdit::dateChanged, this, &TabHistorialServicios::dtpDesdeCSChange);
+    connect(ui->dtpHastaCS, &QDateEdit::dateChanged, this, &TabHistorialServicios::dtpHastaCSChange);
+    connect(ui->edFiltraLlaveCS, &QLineEdit::textChanged, this,
+            &TabHistorialServicios::edFiltraLlaveCSChange);
+    connect(ui->edFiltraNombreCS, &QLineEdit::textChanged, this,
             &TabHistorialServicios::edFiltraNombreCSChange);
-    connect(ui.cmbFiltraServiciosCS, &QComboBox::currentIndexChanged, this,
+    connect(ui->cmbFiltraServiciosCS, &QComboBox::currentIndexChanged, this,
             &TabHistorialServicios::cmbFiltraServiciosCSChange);
-    connect(ui.btnLimpiaFiltroCS, &QPushButton::clicked, this,
+    connect(ui->btnLimpiaFiltroCS, &QPushButton::clicked, this,
             &TabHistorialServicios::btnLimpiaFiltroCSClick);
-    connect(ui.btnReporteCS, &QPushButton::clicked, this, &TabHistorialServicios::btnReporteCSClick);
+    connect(ui->btnReporteCS, &QPushButton::clicked, this, &TabHistorialServicios::btnReporteCSClick);
 }
 
 void TabHistorialServicios::setPresentador(PresentadorReporte* presentador) {
@@ -70,11 +73,11 @@ void TabHistorialServicios::setPresentador(PresentadorReporte* presentador) {
 
 FiltroServicios TabHistorialServicios::filtro() const {
     FiltroServicios f;
-    f.desde = ui.dtpDesdeCS->date();
-    f.hasta = ui.dtpHastaCS->date();
-    f.llave = ui.edFiltraLlaveCS->text();
-    f.nombre = ui.edFiltraNombreCS->text();
-    f.servicio = ui.cmbFiltraServiciosCS->currentIndex();
+    f.desde = ui->dtpDesdeCS->date();
+    f.hasta = ui->dtpHastaCS->date();
+    f.llave = ui->edFiltraLlaveCS->text();
+    f.nombre = ui->edFiltraNombreCS->text();
+    f.servicio = ui->cmbFiltraServiciosCS->currentIndex();
     return f;
 }
 
@@ -82,10 +85,10 @@ void TabHistorialServicios::prepararFechas(const QDate& hoy) {
     {
         // Both pickers first, then one query: "Desde" set alone would meet
         // the designer's "Hasta" and snap back to it.
-        const QSignalBlocker a(ui.dtpDesdeCS), b(ui.dtpHastaCS);
-        ui.dtpDesdeCS->setMaximumDate(hoy);
-        ui.dtpDesdeCS->setDate(hoy);
-        ui.dtpHastaCS->setDate(hoy);
+        const QSignalBlocker a(ui->dtpDesdeCS), b(ui->dtpHastaCS);
+        ui->dtpDesdeCS->setMaximumDate(hoy);
+        ui->dtpDesdeCS->setDate(hoy);
+        ui->dtpHastaCS->setDate(hoy);
     }
     FiltrarCS();
 }
@@ -95,18 +98,18 @@ void TabHistorialServicios::FiltrarCS() {
 }
 
 void TabHistorialServicios::dtpDesdeCSChange() {
-    const QDate desde = HistorialServicios::desdeAjustado(ui.dtpDesdeCS->date(), ui.dtpHastaCS->date());
-    if (desde != ui.dtpDesdeCS->date()) {
-        ui.dtpDesdeCS->setDate(desde); // a change of its own, which queries
+    const QDate desde = HistorialServicios::desdeAjustado(ui->dtpDesdeCS->date(), ui->dtpHastaCS->date());
+    if (desde != ui->dtpDesdeCS->date()) {
+        ui->dtpDesdeCS->setDate(desde); // a change of its own, which queries
         return;
     }
     FiltrarCS();
 }
 
 void TabHistorialServicios::dtpHastaCSChange() {
-    const QDate hasta = HistorialServicios::hastaAjustado(ui.dtpHastaCS->date(), ui.dtpDesdeCS->date());
-    if (hasta != ui.dtpHastaCS->date()) {
-        ui.dtpHastaCS->setDate(hasta);
+    const QDate hasta = HistorialServicios::hastaAjustado(ui->dtpHastaCS->date(), ui->dtpDesdeCS->date());
+    if (hasta != ui->dtpHastaCS->date()) {
+        ui->dtpHastaCS->setDate(hasta);
         return;
     }
     FiltrarCS();
@@ -128,14 +131,14 @@ void TabHistorialServicios::btnLimpiaFiltroCSClick() {
     // The controls are reset quietly and the list is queried once, at the end:
     // even when nothing had to change (the grid showing a payment alone).
     {
-        const QSignalBlocker a(ui.dtpDesdeCS), b(ui.dtpHastaCS), c(ui.edFiltraLlaveCS),
-            d(ui.edFiltraNombreCS), e(ui.cmbFiltraServiciosCS);
+        const QSignalBlocker a(ui->dtpDesdeCS), b(ui->dtpHastaCS), c(ui->edFiltraLlaveCS),
+            d(ui->edFiltraNombreCS), e(ui->cmbFiltraServiciosCS);
         const QDate hoy = sesion_->reloj().hoy();
-        ui.dtpDesdeCS->setDate(hoy);
-        ui.dtpHastaCS->setDate(hoy);
-        ui.edFiltraLlaveCS->clear();
-        ui.edFiltraNombreCS->clear();
-        ui.cmbFiltraServiciosCS->setCurrentIndex(0);
+        ui->dtpDesdeCS->setDate(hoy);
+        ui->dtpHastaCS->setDate(hoy);
+        ui->edFiltraLlaveCS->clear();
+        ui->edFiltraNombreCS->clear();
+        ui->cmbFiltraServiciosCS->setCurrentIndex(0);
     }
     FiltrarCS();
 }

@@ -2,7 +2,6 @@
 // Page "Historial de Servicios": the bill-operation history, a grid over
 // TServicios with its filters, the reprint of a payment's receipt and the
 // report of the listed operations.
-#include "ui_TabHistorialServicios.h"
 
 #include "billpay/HistorialServicios.h"
 
@@ -15,6 +14,10 @@ class PresentadorReporte;
 class QAction;
 class QDate;
 class Sesion;
+
+namespace Ui {
+class TabHistorialServicios;
+}
 
 class TabHistorialServicios : public QWidget {
     Q_OBJECT
@@ -46,7 +49,7 @@ public slots:
     void btnReimprimeTicketClick();
 
 private:
-    Ui::TabHistorialServicios ui;
+    std::unique_ptr<Ui::TabHistorialServicios> ui;
     QAction* accReimprimeTicket_ = nullptr; // the grid's context menu entry
     ModeloHistorialServicios* modelo_ = nullptr;
     Sesion* sesion_ = nullptr;

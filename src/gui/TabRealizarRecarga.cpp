@@ -1,4 +1,5 @@
 #include "TabRealizarRecarga.h"
+#include "ui_TabRealizarRecarga.h"
 
 #include "CajeroPestana.h"
 #include "Guardia.h"
@@ -10,25 +11,26 @@
 #include <QSignalBlocker>
 
 TabRealizarRecarga::TabRealizarRecarga(QWidget* parent) : QWidget(parent) {
-    ui.setupUi(this);
-    ui.imgLogo->setPixmap(logoRedIxo(80));
-    ui.cbOperacion->setCurrentIndex(0);
-    ui.cbServicio->setCurrentIndex(0);
+    ui = std::make_unique<Ui::TabRealizarRecarga>();
+    ui->setupUi(this);
+    ui->imgLogo->setPixmap(logoRedIxo(80));
+    ui->cbOperacion->setCurrentIndex(0);
+    ui->cbServicio->setCurrentIndex(0);
     // At start the amount box reads "1000" with no item chosen; the first reset
     // then selects the item itself.
-    ui.cbImporte->setCurrentIndex(-1);
-    ui.cbImporte->setEditText(QStringLiteral("1000"));
+    ui->cbImporte->setCurrentIndex(-1);
+    ui->cbImporte->setEditText(QStringLiteral("1000"));
 
-    connect(ui.cbOperacion, &QComboBox::currentIndexChanged, this, &TabRealizarRecarga::cbOperacionClick);
-    connect(ui.cbImporte, &QComboBox::activated, this, &TabRealizarRecarga::cbImporteSelect);
-    connect(ui.btnAceptar, &QPushButton::clicked, this, &TabRealizarRecarga::btnAceptarClick);
+    connect(ui->cbOperacion, &QComboBox::currentIndexChanged, this, &TabRealizarRecarga::cbOperacionClick);
+    connect(ui->cbImporte, &QComboBox::activated, this, &TabRealizarRecarga::cbImporteSelect);
+    connect(ui->btnAceptar, &QPushButton::clicked, this, &TabRealizarRecarga::btnAceptarClick);
 }
 
 TabRealizarRecarga::~TabRealizarRecarga() = default;
 
 void TabRealizarRecarga::conectar(Sesion& sesion, Cajero& dialogos) {
     sesion_ = &sesion;
-    cajero_ = std::make_unique<CajeroPestana>(*ui.meDetalle, dialogos);
+    cajero_ = std::make_unique<CajeroPestana>(*ui->meDetalle, dialogos);
 }
 
 Cajero& TabRealizarRecarga::cajero() {
@@ -36,46 +38,46 @@ Cajero& TabRealizarRecarga::cajero() {
 }
 
 void TabRealizarRecarga::InicializaFormulario() {
-    const QSignalBlocker b1(ui.cbOperacion), b2(ui.cbServicio), b3(ui.cbImporte), b4(ui.edTelefono),
-        b5(ui.edDocumento);
-    ui.cbOperacion->setCurrentIndex(0);
-    ui.cbServicio->setCurrentIndex(0);
-    ui.cbImporte->setCurrentIndex(1);
-    ui.edTelefono->clear();
-    ui.edDocumento->clear();
+    const QSignalBlocker b1(ui->cbOperacion), b2(ui->cbServicio), b3(ui->cbImporte), b4(ui->edTelefono),
+        b5(ui->edDocumento);
+    ui->cbOperacion->setCurrentIndex(0);
+    ui->cbServicio->setCurrentIndex(0);
+    ui->cbImporte->setCurrentIndex(1);
+    ui->edTelefono->clear();
+    ui->edDocumento->clear();
     // Back on "Recarga" without its handler: its boxes are the ones shown.
     mostrarControlesDe(PedidoRecarga::Recarga);
 }
 
 void TabRealizarRecarga::mostrarControlesDe(int operacion) {
     const bool recarga = operacion != PedidoRecarga::Reconsulta && operacion != PedidoRecarga::ConsultaSaldo;
-    for (QWidget* w : std::initializer_list<QWidget*>{ui.lbTelefono, ui.lbServicio, ui.lbImporte,
-                                                      ui.cbServicio, ui.cbImporte, ui.edTelefono})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->lbTelefono, ui->lbServicio, ui->lbImporte,
+                                                      ui->cbServicio, ui->cbImporte, ui->edTelefono})
         w->setVisible(recarga);
-    ui.lbDoc->setVisible(!recarga);
-    ui.edDocumento->setVisible(!recarga);
+    ui->lbDoc->setVisible(!recarga);
+    ui->edDocumento->setVisible(!recarga);
 }
 
 void TabRealizarRecarga::cbOperacionClick() {
     protegido([&] {
-        const int operacion = ui.cbOperacion->currentIndex();
+        const int operacion = ui->cbOperacion->currentIndex();
         if (operacion == PedidoRecarga::Reconsulta) {
-            ui.lbDoc->setText(QStringLiteral("Nº Comprobante"));
-            ui.edDocumento->setEnabled(true);
+            ui->lbDoc->setText(QStringLiteral("Nº Comprobante"));
+            ui->edDocumento->setEnabled(true);
         } else if (operacion == PedidoRecarga::ConsultaSaldo) {
-            ui.lbDoc->setText(QStringLiteral("Saldo"));
-            ui.edDocumento->setEnabled(false);
+            ui->lbDoc->setText(QStringLiteral("Saldo"));
+            ui->edDocumento->setEnabled(false);
         }
         // The hidden boxes keep what they hold: a balance query still sends it.
         if (operacion == PedidoRecarga::Reconsulta || operacion == PedidoRecarga::ConsultaSaldo)
-            ui.edDocumento->clear();
+            ui->edDocumento->clear();
         mostrarControlesDe(operacion);
     });
 }
 
 void TabRealizarRecarga::cbImporteSelect(int indice) {
     protegido([&] {
-        if (ui.cbImporte->itemText(indice) == QLatin1String("Libre")) ui.cbImporte->clearEditText();
+        if (ui->cbImporte->itemText(indice) == QLatin1String("Libre")) ui->cbImporte->clearEditText();
     });
 }
 
@@ -94,29 +96,29 @@ void TabRealizarRecarga::btnAceptarClick() {
 
 PedidoRecarga TabRealizarRecarga::pedido() const {
     PedidoRecarga p;
-    p.operacion = ui.cbOperacion->currentIndex();
+    p.operacion = ui->cbOperacion->currentIndex();
     // Typed text that matches no carrier selects none.
-    p.servicio = ui.cbServicio->findText(ui.cbServicio->currentText(), Qt::MatchExactly);
-    p.importe = ui.cbImporte->currentText();
-    p.telefono = ui.edTelefono->text();
-    p.documento = ui.edDocumento->text();
+    p.servicio = ui->cbServicio->findText(ui->cbServicio->currentText(), Qt::MatchExactly);
+    p.importe = ui->cbImporte->currentText();
+    p.telefono = ui->edTelefono->text();
+    p.documento = ui->edDocumento->text();
     return p;
 }
 
 void TabRealizarRecarga::mostrar(const ResultadoRecarga& r) {
     const std::pair<QLineEdit*, const QString*> cajas[] = {
-        {ui.edNumRecibo, &r.recibo},  {ui.edNumSerie, &r.serie},
-        {ui.edFecha, &r.fecha},       {ui.edTelefonoResult, &r.telefono},
-        {ui.edSaldoResult, &r.saldo}, {ui.edNumComprobante, &r.comprobante},
-        {ui.edEstado, &r.estado},     {ui.edDocumento, &r.documento}};
+        {ui->edNumRecibo, &r.recibo},  {ui->edNumSerie, &r.serie},
+        {ui->edFecha, &r.fecha},       {ui->edTelefonoResult, &r.telefono},
+        {ui->edSaldoResult, &r.saldo}, {ui->edNumComprobante, &r.comprobante},
+        {ui->edEstado, &r.estado},     {ui->edDocumento, &r.documento}};
     if (r.vaciarResultados)
         for (const auto& [caja, valor] : cajas)
-            if (caja != ui.edDocumento) caja->clear();
+            if (caja != ui->edDocumento) caja->clear();
     for (const auto& [caja, valor] : cajas)
         if (!valor->isNull()) caja->setText(*valor);
     if (r.reiniciarFormulario) InicializaFormulario();
 }
 
 void TabRealizarRecarga::mostrarRespuesta(const ArbolRespuesta& arbol) {
-    mostrarArbol(*ui.TreeView1, arbol);
+    mostrarArbol(*ui->TreeView1, arbol);
 }

@@ -3,7 +3,6 @@
 // controls into a PedidoRecarga for the top-up workflow and shows what comes
 // back; its detail log is its own.
 #include "topup/PedidoRecarga.h"
-#include "ui_TabRealizarRecarga.h"
 
 #include <QWidget>
 #include <memory>
@@ -11,6 +10,10 @@
 class Cajero;
 class CajeroPestana;
 class Sesion;
+
+namespace Ui {
+class TabRealizarRecarga;
+}
 
 class TabRealizarRecarga : public QWidget {
     Q_OBJECT
@@ -45,7 +48,7 @@ public slots:
 private:
     void mostrarControlesDe(int operacion);
 
-    Ui::TabRealizarRecarga ui;
+    std::unique_ptr<Ui::TabRealizarRecarga> ui;
     Sesion* sesion_ = nullptr;
     std::unique_ptr<CajeroPestana> cajero_;
 };

@@ -1,5 +1,6 @@
 #include "TabRecargasRealizadas.h"
 #include "topup/ReimpresionRecarga.h"
+#include "ui_TabRecargasRealizadas.h"
 
 #include "Guardia.h"
 #include "ModeloConjunto.h"
@@ -14,14 +15,15 @@
 #include <QSignalBlocker>
 
 TabRecargasRealizadas::TabRecargasRealizadas(QWidget* parent) : QWidget(parent) {
-    ui.setupUi(this);
+    ui = std::make_unique<Ui::TabRecargasRealizadas>();
+    ui->setupUi(this);
     // The result filter starts with nothing chosen (it then means "Todas").
-    ui.cbTransaccion->setCurrentIndex(-1);
-    accReimprimirTicket_ = new QAction(QStringLiteral("Reimprimir Ticket"), ui.DBGrid1);
+    ui->cbTransaccion->setCurrentIndex(-1);
+    accReimprimirTicket_ = new QAction(QStringLiteral("Reimprimir Ticket"), ui->DBGrid1);
     accReimprimirTicket_->setObjectName(QStringLiteral("accReimprimirTicket"));
-    ui.DBGrid1->addAction(accReimprimirTicket_);
-    ui.DBGrid1->verticalHeader()->setDefaultSectionSize(22);
-    ui.DBGrid1->verticalHeader()->hide();
+    ui->DBGrid1->addAction(accReimprimirTicket_);
+    ui->DBGrid1->verticalHeader()->setDefaultSectionSize(22);
+    ui->DBGrid1->verticalHeader()->hide();
     connect(accReimprimirTicket_, &QAction::triggered, this,
             &TabRecargasRealizadas::btnReimprimirTicketClick);
 }
@@ -45,37 +47,37 @@ void TabRecargasRealizadas::conectar(Sesion& sesion, Cajero& dialogos) {
             {QStringLiteral("ERROR_DESCRIPCION"), QStringLiteral("Mensaje"), 180, cen},
         },
         this);
-    ui.DBGrid1->setModel(modelo_);
-    modelo_->seguirFilaActual(ui.DBGrid1);
+    ui->DBGrid1->setModel(modelo_);
+    modelo_->seguirFilaActual(ui->DBGrid1);
     for (int i = 0; i < modelo_->columnas().size(); ++i)
-        ui.DBGrid1->setColumnWidth(i, modelo_->columnas()[i].ancho);
+        ui->DBGrid1->setColumnWidth(i, modelo_->columnas()[i].ancho);
 
     // Wired here, before the window sets the initial dates: that setting runs
     // the change handlers as the cashier's change would.
-    connect(ui.dtpDesde, &QDateEdit::dateChanged, this, &TabRecargasRealizadas::dtpDesdeChange);
-    connect(ui.dtpHasta, &QDateEdit::dateChanged, this, &TabRecargasRealizadas::dtpHastaChange);
-    connect(ui.edBuscarTelefono, &QLineEdit::textChanged, this,
+    connect(ui->dtpDesde, &QDateEdit::dateChanged, this, &TabRecargasRealizadas::dtpDesdeChange);
+    connect(ui->dtpHasta, &QDateEdit::dateChanged, this, &TabRecargasRealizadas::dtpHastaChange);
+    connect(ui->edBuscarTelefono, &QLineEdit::textChanged, this,
             &TabRecargasRealizadas::edBuscarTelefonoChange);
-    connect(ui.edBuscarComprobante, &QLineEdit::textChanged, this,
+    connect(ui->edBuscarComprobante, &QLineEdit::textChanged, this,
             &TabRecargasRealizadas::edBuscarComprobanteChange);
-    connect(ui.cbTransaccion, &QComboBox::activated, this, &TabRecargasRealizadas::cbTransaccionClick);
-    connect(ui.btLimpiar, &QPushButton::clicked, this, &TabRecargasRealizadas::btLimpiarClick);
-    connect(ui.btnReporte, &QPushButton::clicked, this, &TabRecargasRealizadas::btnReporteClick);
+    connect(ui->cbTransaccion, &QComboBox::activated, this, &TabRecargasRealizadas::cbTransaccionClick);
+    connect(ui->btLimpiar, &QPushButton::clicked, this, &TabRecargasRealizadas::btLimpiarClick);
+    connect(ui->btnReporte, &QPushButton::clicked, this, &TabRecargasRealizadas::btnReporteClick);
 }
 
 void TabRecargasRealizadas::prepararFechas(const QDate& hoy) {
-    ui.dtpDesde->setMaximumDate(hoy);
-    ui.dtpDesde->setDate(hoy);
-    ui.dtpHasta->setDate(hoy);
+    ui->dtpDesde->setMaximumDate(hoy);
+    ui->dtpDesde->setDate(hoy);
+    ui->dtpHasta->setDate(hoy);
 }
 
 FiltroRecargas TabRecargasRealizadas::filtro() const {
     FiltroRecargas f;
-    f.desde = ui.dtpDesde->date();
-    f.hasta = ui.dtpHasta->date();
-    f.telefono = ui.edBuscarTelefono->text();
-    f.comprobante = ui.edBuscarComprobante->text();
-    f.resultado = ui.cbTransaccion->currentIndex();
+    f.desde = ui->dtpDesde->date();
+    f.hasta = ui->dtpHasta->date();
+    f.telefono = ui->edBuscarTelefono->text();
+    f.comprobante = ui->edBuscarComprobante->text();
+    f.resultado = ui->cbTransaccion->currentIndex();
     return f;
 }
 
@@ -93,9 +95,9 @@ void TabRecargasRealizadas::dtpDesdeChange() {
 
 void TabRecargasRealizadas::dtpHastaChange() {
     protegido([&] {
-        if (ui.dtpHasta->date() < ui.dtpDesde->date()) {
-            const QSignalBlocker bloqueo(ui.dtpHasta);
-            ui.dtpHasta->setDate(sesion_->reloj().hoy());
+        if (ui->dtpHasta->date() < ui->dtpDesde->date()) {
+            const QSignalBlocker bloqueo(ui->dtpHasta);
+            ui->dtpHasta->setDate(sesion_->reloj().hoy());
         }
         Filtrar();
     });
@@ -126,3 +128,5 @@ void TabRecargasRealizadas::btnReporteClick() {
             *presentador_);
     });
 }
+
+TabRecargasRealizadas::~TabRecargasRealizadas() = default;

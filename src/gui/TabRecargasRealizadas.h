@@ -2,9 +2,9 @@
 // Page "Recargas Realizadas": the top-up history, a grid over TTransacciones with
 // its filters, and the reprint of a top-up's ticket.
 #include "topup/HistorialRecargas.h"
-#include "ui_TabRecargasRealizadas.h"
 
 #include <QWidget>
+#include <memory>
 
 class Cajero;
 class ModeloConjunto;
@@ -13,10 +13,15 @@ class QAction;
 class QDate;
 class Sesion;
 
+namespace Ui {
+class TabRecargasRealizadas;
+}
+
 class TabRecargasRealizadas : public QWidget {
     Q_OBJECT
 public:
     explicit TabRecargasRealizadas(QWidget* parent = nullptr);
+    ~TabRecargasRealizadas() override;
 
     void conectar(Sesion& sesion, Cajero& dialogos);
 
@@ -50,7 +55,7 @@ public slots:
     void cbTransaccionClick();
 
 private:
-    Ui::TabRecargasRealizadas ui;
+    std::unique_ptr<Ui::TabRecargasRealizadas> ui;
     QAction* accReimprimirTicket_ = nullptr; // the grid's context menu entry
     ModeloConjunto* modelo_ = nullptr;
     Sesion* sesion_ = nullptr;

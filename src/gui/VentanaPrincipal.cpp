@@ -1,4 +1,5 @@
 #include "VentanaPrincipal.h"
+#include "ui_VentanaPrincipal.h"
 
 #include "CajeroDialogos.h"
 #include "CapturarConstruccion.h"
@@ -23,24 +24,25 @@ VentanaPrincipal::VentanaPrincipal(Sesion& sesion, QStringList argumentos, Cajer
     }
     dialogos_ = dialogos;
 
-    ui.setupUi(this);
+    ui = std::make_unique<Ui::VentanaPrincipal>();
+    ui->setupUi(this);
     // Only a minimise box: "Cerrar" is the way out. Fixed size, centred.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     setFixedSize(862, 587);
     if (const QScreen* pantalla = screen()) move(pantalla->availableGeometry().center() - rect().center());
 
-    ui.tabRealizarRecarga->conectar(sesion_, *dialogos_);
-    ui.tabRecargasRealizadas->conectar(sesion_, *dialogos_);
-    ui.tabCobroServicios->conectar(sesion_, *dialogos_);
-    ui.tabHistorialServicios->conectar(sesion_, *dialogos_);
+    ui->tabRealizarRecarga->conectar(sesion_, *dialogos_);
+    ui->tabRecargasRealizadas->conectar(sesion_, *dialogos_);
+    ui->tabCobroServicios->conectar(sesion_, *dialogos_);
+    ui->tabHistorialServicios->conectar(sesion_, *dialogos_);
 
     // Handlers are wired before the creation steps: setting the initial dates
     // below runs the date pickers' change handlers, as a change by the cashier would.
-    connect(ui.btnCerrar, &QPushButton::clicked, this, &VentanaPrincipal::btnCerrarClick);
+    connect(ui->btnCerrar, &QPushButton::clicked, this, &VentanaPrincipal::btnCerrarClick);
     // Whichever way the box changes (a click, the space bar, a screen reader's
     // toggle action), the choice is stored.
-    connect(ui.chAbreCajonRedIxo, &QCheckBox::toggled, this, &VentanaPrincipal::chAbreCajonRedIxoClick);
-    connect(ui.pRecargas, &QTabWidget::currentChanged, this, &VentanaPrincipal::pRecargasChange);
+    connect(ui->chAbreCajonRedIxo, &QCheckBox::toggled, this, &VentanaPrincipal::chAbreCajonRedIxoClick);
+    connect(ui->pRecargas, &QTabWidget::currentChanged, this, &VentanaPrincipal::pRecargasChange);
 
     // While a call runs the window keeps painting; each answer shows in its page's tree.
     sesion_.setProgreso(&Ocupado::repintar);
@@ -67,16 +69,16 @@ void VentanaPrincipal::crear() {
         TRDatos& datos = sesion_.datos();
         Terminal& terminal = sesion_.terminal();
         terminal.UsuarioLogueado = argumentos_.value(0);
-        ui.tabContacto->setUsuario(datos.TConfig.texto(QStringLiteral("RED_IXO_USUARIO")));
+        ui->tabContacto->setUsuario(datos.TConfig.texto(QStringLiteral("RED_IXO_USUARIO")));
         CargarConfiguracionPuertos(datos);
         cargarVariables(datos, terminal);
         // The box starts unticked; ticking it here is a change like the cashier's,
         // so its handler runs (and stores the choice again).
-        if (terminal.abreCajon) ui.chAbreCajonRedIxo->setChecked(true);
+        if (terminal.abreCajon) ui->chAbreCajonRedIxo->setChecked(true);
 
         const QDate hoy = sesion_.reloj().hoy();
-        ui.tabRecargasRealizadas->prepararFechas(hoy);
-        ui.tabHistorialServicios->prepararFechas(hoy);
+        ui->tabRecargasRealizadas->prepararFechas(hoy);
+        ui->tabHistorialServicios->prepararFechas(hoy);
     });
 }
 
@@ -87,13 +89,13 @@ void VentanaPrincipal::showEvent(QShowEvent* evento) {
 }
 
 void VentanaPrincipal::alMostrar() {
-    ui.tabCobroServicios->alMostrar();
+    ui->tabCobroServicios->alMostrar();
     sesion_.respuestas().setMarcaOperacionServicios(false);
-    ui.tabContacto->setConstruccion(CapturarConstruccion());
+    ui->tabContacto->setConstruccion(CapturarConstruccion());
 }
 
 void VentanaPrincipal::InicializaFormulario() {
-    ui.tabRealizarRecarga->InicializaFormulario();
+    ui->tabRealizarRecarga->InicializaFormulario();
 }
 
 void VentanaPrincipal::btnCerrarClick() {
@@ -102,26 +104,27 @@ void VentanaPrincipal::btnCerrarClick() {
 
 void VentanaPrincipal::chAbreCajonRedIxoClick() {
     protegido([&] {
-        guardarAbreCajon(sesion_.datos().archivoIni(), sesion_.terminal(), ui.chAbreCajonRedIxo->isChecked());
+        guardarAbreCajon(sesion_.datos().archivoIni(), sesion_.terminal(),
+                         ui->chAbreCajonRedIxo->isChecked());
     });
 }
 
 void VentanaPrincipal::pRecargasChange(int pagina) {
-    if (pagina == RecargasRealizadas) ui.tabRecargasRealizadas->consultar();
+    if (pagina == RecargasRealizadas) ui->tabRecargasRealizadas->consultar();
 }
 
 void VentanaPrincipal::mostrarRespuesta() {
     const LectorRespuestas& r = sesion_.respuestas();
     if (r.marcaOperacionServicios())
-        ui.tabCobroServicios->mostrarRespuesta(r.TreeView2);
+        ui->tabCobroServicios->mostrarRespuesta(r.TreeView2);
     else
-        ui.tabRealizarRecarga->mostrarRespuesta(r.TreeView1);
+        ui->tabRealizarRecarga->mostrarRespuesta(r.TreeView1);
 }
 
 void VentanaPrincipal::setPresentadorReportes(PresentadorReporte* presentador) {
     presentador_ = presentador ? presentador : vistaPrevia_.get();
-    ui.tabHistorialServicios->setPresentador(presentador_);
-    ui.tabRecargasRealizadas->setPresentador(presentador_);
+    ui->tabHistorialServicios->setPresentador(presentador_);
+    ui->tabRecargasRealizadas->setPresentador(presentador_);
 }
 
 void VentanaPrincipal::mostrarFactura(const DatosTicketRecarga& recarga) {
@@ -132,4 +135,20 @@ void VentanaPrincipal::mostrarFactura(const DatosTicketRecarga& recarga) {
     } catch (...) {
         ReporteErrores::reportarActual();
     }
+}
+
+TabRealizarRecarga* VentanaPrincipal::pestanaRecarga() const {
+    return ui->tabRealizarRecarga;
+}
+TabRecargasRealizadas* VentanaPrincipal::pestanaRecargasRealizadas() const {
+    return ui->tabRecargasRealizadas;
+}
+TabCobroServicios* VentanaPrincipal::pestanaCobro() const {
+    return ui->tabCobroServicios;
+}
+TabHistorialServicios* VentanaPrincipal::pestanaHistorialServicios() const {
+    return ui->tabHistorialServicios;
+}
+TabContacto* VentanaPrincipal::pestanaContacto() const {
+    return ui->tabContacto;
 }

@@ -2,7 +2,6 @@
 // The module's one window: five pages, the drawer choice and "Cerrar". It wires
 // each page to the session and holds no operation of its own: the pages own
 // their handlers and hand the workflows plain values.
-#include "ui_VentanaPrincipal.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -12,6 +11,15 @@ class Cajero;
 class PresentadorReporte;
 class Sesion;
 struct DatosTicketRecarga;
+
+namespace Ui {
+class VentanaPrincipal;
+}
+class TabRealizarRecarga;
+class TabRecargasRealizadas;
+class TabCobroServicios;
+class TabHistorialServicios;
+class TabContacto;
 
 class VentanaPrincipal : public QWidget {
     Q_OBJECT
@@ -27,11 +35,11 @@ public:
 
     Sesion& sesion() const { return sesion_; }
 
-    TabRealizarRecarga* pestanaRecarga() const { return ui.tabRealizarRecarga; }
-    TabRecargasRealizadas* pestanaRecargasRealizadas() const { return ui.tabRecargasRealizadas; }
-    TabCobroServicios* pestanaCobro() const { return ui.tabCobroServicios; }
-    TabHistorialServicios* pestanaHistorialServicios() const { return ui.tabHistorialServicios; }
-    TabContacto* pestanaContacto() const { return ui.tabContacto; }
+    TabRealizarRecarga* pestanaRecarga() const;
+    TabRecargasRealizadas* pestanaRecargasRealizadas() const;
+    TabCobroServicios* pestanaCobro() const;
+    TabHistorialServicios* pestanaHistorialServicios() const;
+    TabContacto* pestanaContacto() const;
 
     void InicializaFormulario();
 
@@ -53,7 +61,7 @@ private:
     void mostrarRespuesta();
     void mostrarFactura(const DatosTicketRecarga& recarga);
 
-    Ui::VentanaPrincipal ui;
+    std::unique_ptr<Ui::VentanaPrincipal> ui;
     Sesion& sesion_;
     QStringList argumentos_;
     std::unique_ptr<Cajero> dialogosPropios_;

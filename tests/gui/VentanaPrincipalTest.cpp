@@ -1,4 +1,5 @@
 #include "VentanaPrincipal.h"
+#include "TabContacto.h"
 #include "ApoyoGui.h"
 #include "BaseDePrueba.h"
 #include "CajeroGuionado.h"
