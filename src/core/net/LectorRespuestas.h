@@ -1,7 +1,8 @@
 #pragma once
 // The raw answers of both service clients, kept as answer trees and read by
-// element name. The window owns one of these (with its two trees) and hands it
-// to the workflows; the clients feed it through their capture hook.
+// element name. The session owns the one of the run (with its two trees) and
+// wires both clients to it; the workflows read it through the session, and the
+// window only mirrors its trees.
 #include "ArbolRespuesta.h"
 
 #include <QByteArrayView>
