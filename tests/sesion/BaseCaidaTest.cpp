@@ -68,9 +68,12 @@ TEST(BaseCaida, AntesDeLaOperacionNoSeHaceNada) {
 TEST(BaseCaida, DuranteLaOperacionSeDiceQueAnotar) {
     SesionDePrueba s;
     s.red.falla(QStringLiteral("lento"), QStringLiteral("ProcesoGeneral"),
-                {{QStringLiteral("ms"), QStringLiteral("1500")}});
+                {{QStringLiteral("ms"), QStringLiteral("2500")}});
+    // The connections are cut once the top-up has reached the network and
+    // while its answer is still on the way.
     std::thread corte([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (int i = 0; i < 200 && enviados(s.red, "ProcesoGeneral") == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
         cortarBase(s);
     });
     s.cajero().responder(QStringLiteral("¿Desea imprimir el comprobante?"), false);
