@@ -1,5 +1,9 @@
 #include "ModeloConjunto.h"
 
+#include <QTableView>
+
+#include <QHeaderView>
+
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 
@@ -116,6 +120,15 @@ void ModeloConjunto::fetchMore(const QModelIndex& padre) {
     conjunto_.leerMas(kLote);
     // A data set that stores rows without announcing them is still shown.
     if (conjunto_.filasLeidas() > filas_) alLeerFilas(antes, conjunto_.filasLeidas() - 1);
+}
+
+void ModeloConjunto::mostrarEn(QTableView* grilla) {
+    grilla->verticalHeader()->setDefaultSectionSize(22);
+    grilla->verticalHeader()->hide();
+    grilla->setModel(this);
+    seguirFilaActual(grilla);
+    for (int i = 0; i < columnas().size(); ++i)
+        grilla->setColumnWidth(i, columnas()[i].ancho);
 }
 
 void ModeloConjunto::seguirFilaActual(QAbstractItemView* vista) {

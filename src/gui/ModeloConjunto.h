@@ -17,6 +17,8 @@ struct ColumnaGrilla {
     Qt::Alignment alineacion = Qt::AlignLeft;
 };
 
+class QTableView;
+
 class ModeloConjunto : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -36,6 +38,10 @@ public:
     // data-bound grid's do: the operations (a reprint, a payment) read the row
     // the cashier picked from the data set.
     void seguirFilaActual(QAbstractItemView* vista);
+    // The grid of a page over this model, set up the one way every page's is:
+    // rows 22 pixels high without their header, the columns' widths, the
+    // current row followed.
+    void mostrarEn(QTableView* grilla);
 
     // How a cell value reads on screen (dates, amounts in the regional format).
     static QString textoCelda(const QVariant& valor);

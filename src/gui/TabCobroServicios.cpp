@@ -62,8 +62,6 @@ TabCobroServicios::TabCobroServicios(QWidget* parent) : QWidget(parent) {
         " border-radius: 3px; margin-top: 1.3em; padding: 6px 4px 4px 4px; }"
         "QGroupBox#gbDatosCliente::title { subcontrol-origin: margin; subcontrol-position: top left;"
         " left: 8px; padding: 0 3px; }"));
-    ui->GFiltraServicios->verticalHeader()->setDefaultSectionSize(22);
-    ui->GFiltraServicios->verticalHeader()->hide();
     ui->GFiltraServicios->horizontalHeader()->setStretchLastSection(true);
     ui->edLlaveCS->installEventFilter(this);
 
@@ -95,10 +93,7 @@ void TabCobroServicios::conectar(Sesion& sesion, Cajero& dialogos) {
                               {QStringLiteral("PERIODO"), QStringLiteral("Periodo"), 60, Qt::AlignHCenter},
                           },
                           this);
-    ui->GFiltraServicios->setModel(modelo_);
-    modelo_->seguirFilaActual(ui->GFiltraServicios);
-    for (int i = 0; i < modelo_->columnas().size(); ++i)
-        ui->GFiltraServicios->setColumnWidth(i, modelo_->columnas()[i].ancho);
+    modelo_->mostrarEn(ui->GFiltraServicios);
 }
 
 void TabCobroServicios::alMostrar() {

@@ -23,8 +23,6 @@ TabHistorialServicios::TabHistorialServicios(QWidget* parent)
     accReimprimeTicket_ = new QAction(QStringLiteral("Reimprimir Ticket"), ui->gServicios);
     accReimprimeTicket_->setObjectName(QStringLiteral("accReimprimeTicket"));
     ui->gServicios->addAction(accReimprimeTicket_);
-    ui->gServicios->verticalHeader()->setDefaultSectionSize(22);
-    ui->gServicios->verticalHeader()->hide();
     connect(accReimprimeTicket_, &QAction::triggered, this, &TabHistorialServicios::btnReimprimeTicketClick);
 }
 
@@ -49,10 +47,7 @@ void TabHistorialServicios::conectar(Sesion& sesion, Cajero& dialogos) {
             {QStringLiteral("PERIODO"), QStringLiteral("Periodo"), 70, cen},
         },
         this);
-    ui->gServicios->setModel(modelo_);
-    modelo_->seguirFilaActual(ui->gServicios);
-    for (int i = 0; i < modelo_->columnas().size(); ++i)
-        ui->gServicios->setColumnWidth(i, modelo_->columnas()[i].ancho);
+    modelo_->mostrarEn(ui->gServicios);
 
     connect(ui->dtpDesdeCS, &QDateEdit::dateChanged, this, &TabHistorialServicios::dtpDesdeCSChange);
     connect(ui->dtpHastaCS, &QDateEdit::dateChanged, this, &TabHistorialServicios::dtpHastaCSChange);

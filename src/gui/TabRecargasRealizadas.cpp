@@ -22,8 +22,6 @@ TabRecargasRealizadas::TabRecargasRealizadas(QWidget* parent) : QWidget(parent) 
     accReimprimirTicket_ = new QAction(QStringLiteral("Reimprimir Ticket"), ui->DBGrid1);
     accReimprimirTicket_->setObjectName(QStringLiteral("accReimprimirTicket"));
     ui->DBGrid1->addAction(accReimprimirTicket_);
-    ui->DBGrid1->verticalHeader()->setDefaultSectionSize(22);
-    ui->DBGrid1->verticalHeader()->hide();
     connect(accReimprimirTicket_, &QAction::triggered, this,
             &TabRecargasRealizadas::btnReimprimirTicketClick);
 }
@@ -47,10 +45,7 @@ void TabRecargasRealizadas::conectar(Sesion& sesion, Cajero& dialogos) {
             {QStringLiteral("ERROR_DESCRIPCION"), QStringLiteral("Mensaje"), 180, cen},
         },
         this);
-    ui->DBGrid1->setModel(modelo_);
-    modelo_->seguirFilaActual(ui->DBGrid1);
-    for (int i = 0; i < modelo_->columnas().size(); ++i)
-        ui->DBGrid1->setColumnWidth(i, modelo_->columnas()[i].ancho);
+    modelo_->mostrarEn(ui->DBGrid1);
 
     // Wired here, before the window sets the initial dates: that setting runs
     // the change handlers as the cashier's change would.
