@@ -142,7 +142,7 @@ void TabCobroServicios::mostrarEstado() {
     ui->lblEstadoTransaccion->setText(p.estado);
     ui->lblEstadoTransaccion->setVisible(p.estadoVisible);
 
-    ui->btnPagaTransaccion->setText(estado_.boton.texto);
+    ui->btnPagaTransaccion->setText(estado_.boton.texto());
     ui->btnPagaTransaccion->setVisible(estado_.boton.visible);
     ui->btnPagaTransaccion->setEnabled(estado_.boton.habilitado);
 }

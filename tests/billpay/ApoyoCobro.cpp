@@ -269,7 +269,7 @@ ResultadoCobro PaginaCobro::segundoPaso() {
 QString pagar(SesionDePrueba& s, PaginaCobro& p, int servicio, const QString& llave, int tipoLlave) {
     p.procesar(PedidoCobro::Pago, servicio, llave, tipoLlave);
     p.clic();
-    EXPECT_EQ(p.estado.boton.texto, QStringLiteral("Pagar"));
+    EXPECT_EQ(p.estado.boton.texto(), QStringLiteral("Pagar"));
     EXPECT_TRUE(p.estado.boton.habilitado);
     p.segundoPaso();
     const QList<Fila> pagos = filasDiario(s.base, QStringLiteral("Pago"));

@@ -26,7 +26,7 @@ TEST(PagoServicio, TelefoniaDeComienzoAFin) {
     EXPECT_TRUE(p.estado.boton.visible);
     EXPECT_FALSE(p.estado.boton.habilitado); // until a row is clicked
     p.clic();
-    EXPECT_EQ(p.estado.boton.texto, QStringLiteral("Pagar"));
+    EXPECT_EQ(p.estado.boton.texto(), QStringLiteral("Pagar"));
     EXPECT_TRUE(p.estado.boton.habilitado);
     const QString consulta = s.datos().TFiltraServicios.texto(QStringLiteral("CONSECUTIVO_TRANSACCION"));
     s.cajero().lineas.clear();
@@ -91,7 +91,7 @@ TEST(PagoServicio, TelefoniaDeComienzoAFin) {
 
     // The second step is over: button back to rest, list empty, entry reset;
     // the services history shows the payment only.
-    EXPECT_EQ(r.estado.boton.texto, QStringLiteral("Pagar"));
+    EXPECT_EQ(r.estado.boton.texto(), QStringLiteral("Pagar"));
     EXPECT_FALSE(r.estado.boton.visible);
     EXPECT_FALSE(r.estado.boton.habilitado);
     EXPECT_TRUE(r.reiniciarEntrada);
@@ -245,7 +245,7 @@ TEST(PagoServicio, SinRespuestaQuedaAnotadoYSeLiquida) {
         s.cajero().avisos.clear();
         p.procesar(PedidoCobro::Reconsulta, PedidoCobro::TelefoniaICE, llave);
         p.clic();
-        ASSERT_EQ(p.estado.boton.texto, QStringLiteral("Reconsultar"));
+        ASSERT_EQ(p.estado.boton.texto(), QStringLiteral("Reconsultar"));
         ASSERT_TRUE(p.estado.boton.habilitado);
         s.cajero().responder(QStringLiteral("¿Desea imprimir el comprobante?"), true);
         p.segundoPaso();

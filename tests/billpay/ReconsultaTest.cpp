@@ -34,7 +34,7 @@ TEST(ReconsultaServicio, TelefoniaDeUnPagoAnterior) {
     EXPECT_EQ(p.estado.panel.aNombreDe, QStringLiteral("CARLOS MORA"));
     EXPECT_EQ(p.estado.panel.monto, QStringLiteral("¢9,800.00"));
     p.clic();
-    EXPECT_EQ(p.estado.boton.texto, QStringLiteral("Reconsultar"));
+    EXPECT_EQ(p.estado.boton.texto(), QStringLiteral("Reconsultar"));
     EXPECT_TRUE(p.estado.boton.habilitado);
     const ResultadoCobro r = p.segundoPaso();
 
@@ -161,7 +161,7 @@ TEST(SegundoPaso, ErrorTrasEnviarRevertirOReconsultar) {
         s.cajero().avisos.clear();
         p.procesar(c.operacion, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
         p.clic();
-        ASSERT_EQ(p.estado.boton.texto, QString::fromLatin1(c.boton));
+        ASSERT_EQ(p.estado.boton.texto(), QString::fromLatin1(c.boton));
         s.red.falla(QStringLiteral("cortar"), QString::fromLatin1(c.peticion));
         const ResultadoCobro r = p.segundoPaso();
         ASSERT_EQ(s.cajero().avisos.size(), 2u);

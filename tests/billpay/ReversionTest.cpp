@@ -14,7 +14,7 @@ void prepararReversion(PaginaCobro& p, int servicio, const QString& llave) {
     EXPECT_TRUE(p.estado.modoReversion);
     EXPECT_TRUE(p.estado.boton.visible);
     p.clic();
-    EXPECT_EQ(p.estado.boton.texto, QStringLiteral("Revertir"));
+    EXPECT_EQ(p.estado.boton.texto(), QStringLiteral("Revertir"));
     EXPECT_TRUE(p.estado.boton.habilitado);
 }
 } // namespace
@@ -36,7 +36,7 @@ TEST(ReversionServicio, TelefoniaYUnaSegundaVez) {
     EXPECT_EQ(p.estado.panel.monto, QStringLiteral("¢12,500.00"));
     EXPECT_TRUE(p.estado.modoReversion);
     p.clic();
-    ASSERT_EQ(p.estado.boton.texto, QStringLiteral("Revertir"));
+    ASSERT_EQ(p.estado.boton.texto(), QStringLiteral("Revertir"));
     const ResultadoCobro r = p.segundoPaso();
 
     const QJsonValue pet = peticiones(s.red, QStringLiteral("ReversarServicio")).last();
@@ -222,7 +222,7 @@ TEST(ReversionServicio, SoloPagosAceptadosYSinRevertir) {
     EXPECT_TRUE(r.estado.boton.visible);
     EXPECT_TRUE(r.estado.modoReversion);
     p.clic();
-    ASSERT_EQ(p.estado.boton.texto, QStringLiteral("Revertir"));
+    ASSERT_EQ(p.estado.boton.texto(), QStringLiteral("Revertir"));
 
     // Its entry goes away before the press: nothing is sent.
     s.base.sql(QStringLiteral("delete from CAJA_DIARIA; commit;"));

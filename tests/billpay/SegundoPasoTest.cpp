@@ -30,7 +30,7 @@ TEST(SeleccionRecibo, TablaDeFilas) {
         const char* caso;
         QString valores; // COD_SERVICIO, LLAVE, NOMBRE, MONTO, PERIODO, COD_ERROR, TIPO_TRANSACCION
         bool reversion;
-        const char* texto; // caption afterwards
+        const char* texto; // caption afterwards ("Revertir" as it was, for the rows that set none)
         bool habilitado;
         bool panel; // the panel shows the row
     } casos[] = {
@@ -42,25 +42,26 @@ TEST(SeleccionRecibo, TablaDeFilas) {
          "Revertir", true, true},
         {"pago, reconsulta", QStringLiteral("'25', '1', 'A', '1500', '201403', '00', 'Pago'"), false,
          "Reconsultar", true, true},
-        {"éxito escrito 0", QStringLiteral("'25', '1', 'A', '1500', '201403', '0', 'CnsltPago'"), false, "X",
+        {"éxito escrito 0", QStringLiteral("'25', '1', 'A', '1500', '201403', '0', 'CnsltPago'"), false,
+         "Revertir", false, true},
+        {"pago rechazado", QStringLiteral("'25', '1', 'A', '1500', '201403', '09', 'Pago'"), true, "Revertir",
          false, true},
-        {"pago rechazado", QStringLiteral("'25', '1', 'A', '1500', '201403', '09', 'Pago'"), true, "X", false,
-         true},
-        {"una Consulta", QStringLiteral("'25', '1', 'A', '1500', '201403', '00', 'Consulta'"), false, "X",
-         false, true},
-        {"una Reconsulta", QStringLiteral("'25', '1', 'A', '1500', '201403', '00', 'Reconsulta'"), false, "X",
-         false, true},
-        {"sin nombre", QStringLiteral("'25', '1', null, '1500', '201403', '00', 'CnsltPago'"), false, "X",
-         true, false},
+        {"una Consulta", QStringLiteral("'25', '1', 'A', '1500', '201403', '00', 'Consulta'"), false,
+         "Revertir", false, true},
+        {"una Reconsulta", QStringLiteral("'25', '1', 'A', '1500', '201403', '00', 'Reconsulta'"), false,
+         "Revertir", false, true},
+        {"sin nombre", QStringLiteral("'25', '1', null, '1500', '201403', '00', 'CnsltPago'"), false,
+         "Revertir", true, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         listarFila(s, c.valores);
         PedidoCobro p;
         p.estado.modoReversion = c.reversion;
-        p.estado.boton = {QStringLiteral("X"), true, true};
+        // A caption no row below would set, so "unchanged" shows.
+        p.estado.boton = {BotonCobro::Accion::Revertir, true, true};
         const ResultadoCobro r = SeleccionRecibo(*s.sesion, s.cajero()).ejecutar(p);
-        EXPECT_EQ(r.estado.boton.texto, QString::fromLatin1(c.texto));
+        EXPECT_EQ(r.estado.boton.texto(), QString::fromLatin1(c.texto));
         EXPECT_EQ(r.estado.boton.habilitado, c.habilitado);
         EXPECT_TRUE(r.estado.boton.visible); // never changed here
         EXPECT_EQ(r.estado.panel.aNombreDe, c.panel ? QStringLiteral("A") : PanelCliente::kSinValor);
@@ -75,7 +76,7 @@ TEST(SeleccionRecibo, TablaDeFilas) {
     // A row whose amount is not a number: told, and nothing can be sent for it.
     listarFila(s, QStringLiteral("'25', '1', 'A', '12a', '201403', '00', 'CnsltPago'"));
     PedidoCobro p;
-    p.estado.boton = {QStringLiteral("Pagar"), true, true};
+    p.estado.boton = {BotonCobro::Accion::Pagar, true, true};
     const ResultadoCobro r = SeleccionRecibo(*s.sesion, s.cajero()).ejecutar(p);
     EXPECT_FALSE(r.estado.boton.habilitado);
     ASSERT_EQ(s.cajero().avisos.size(), 2u);

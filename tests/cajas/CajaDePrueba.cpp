@@ -128,7 +128,7 @@ int correr(QCoreApplication& app) {
         p.estado = r.estado;
         r = SeleccionRecibo(sesion, cajero).ejecutar(p);
         p.estado = r.estado;
-        linea(QStringLiteral("boton|%1|%2").arg(p.estado.boton.texto).arg(p.estado.boton.habilitado));
+        linea(QStringLiteral("boton|%1|%2").arg(p.estado.boton.texto()).arg(p.estado.boton.habilitado));
         esperar(a[5]);
         r = SegundoPasoCobro(sesion, cajero).ejecutar(p);
         linea(QStringLiteral("resultado|%1").arg(r.estado.panel.estado));

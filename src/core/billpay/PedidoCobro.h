@@ -42,15 +42,26 @@ struct PanelCliente {
     }
 };
 
-// The second-step button (btnPagaTransaccion).
+// The second-step button (btnPagaTransaccion): what it will do, and its
+// caption, which says so.
 struct BotonCobro {
-    static inline const QString kPagar = QStringLiteral("Pagar");
-    static inline const QString kRevertir = QStringLiteral("Revertir");
-    static inline const QString kReconsultar = QStringLiteral("Reconsultar");
+    enum class Accion { Pagar, Revertir, Reconsultar };
 
-    QString texto = kPagar;
+    Accion accion = Accion::Pagar;
     bool visible = false;
     bool habilitado = false;
+
+    QString texto() const {
+        switch (accion) {
+        case Accion::Revertir:
+            return QStringLiteral("Revertir");
+        case Accion::Reconsultar:
+            return QStringLiteral("Reconsultar");
+        case Accion::Pagar:
+            break;
+        }
+        return QStringLiteral("Pagar");
+    }
 };
 
 // Kept by the page from one step to the next.

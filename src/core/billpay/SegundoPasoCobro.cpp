@@ -7,8 +7,13 @@
 
 ResultadoCobro SegundoPasoCobro::ejecutar(const PedidoCobro& pedido) {
     if (!sesion_.baseDisponible(cajero_)) return ResultadoCobro{pedido.estado};
-    const QString& boton = pedido.estado.boton.texto;
-    if (boton == BotonCobro::kPagar) return PagoServicio(sesion_, cajero_).ejecutar(pedido);
-    if (boton == BotonCobro::kRevertir) return ReversionServicio(sesion_, cajero_).ejecutar(pedido);
+    switch (pedido.estado.boton.accion) {
+    case BotonCobro::Accion::Pagar:
+        return PagoServicio(sesion_, cajero_).ejecutar(pedido);
+    case BotonCobro::Accion::Revertir:
+        return ReversionServicio(sesion_, cajero_).ejecutar(pedido);
+    case BotonCobro::Accion::Reconsultar:
+        break;
+    }
     return ReconsultaServicio(sesion_, cajero_).ejecutar(pedido);
 }

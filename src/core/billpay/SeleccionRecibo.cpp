@@ -22,7 +22,7 @@ ResultadoCobro SeleccionRecibo::ejecutar(const PedidoCobro& pedido) {
         // (never reversed: nothing says it was made).
         if (PagosPendientes::esDesconocido(lista.texto(QStringLiteral("TIPO_TRANSACCION")),
                                            lista.valor(QStringLiteral("COD_ERROR")))) {
-            boton.texto = BotonCobro::kReconsultar;
+            boton.accion = BotonCobro::Accion::Reconsultar;
             boton.habilitado = !r.estado.modoReversion;
             return r;
         }
@@ -33,10 +33,11 @@ ResultadoCobro SeleccionRecibo::ejecutar(const PedidoCobro& pedido) {
         }
         const QString tipo = lista.texto(QStringLiteral("TIPO_TRANSACCION"));
         if (tipo == QLatin1String("CnsltPago")) {
-            boton.texto = BotonCobro::kPagar;
+            boton.accion = BotonCobro::Accion::Pagar;
             boton.habilitado = true;
         } else if (tipo == QLatin1String("Pago")) {
-            boton.texto = r.estado.modoReversion ? BotonCobro::kRevertir : BotonCobro::kReconsultar;
+            boton.accion =
+                r.estado.modoReversion ? BotonCobro::Accion::Revertir : BotonCobro::Accion::Reconsultar;
             boton.habilitado = true;
         } else {
             boton.habilitado = false;
