@@ -4,9 +4,7 @@
 #include "data/TRDatos.h"
 #include "net/LectorRespuestas.h"
 
-QStringList agregarFilaServicio(TRDatos& datos, const ValoresFila& valores) {
-    ConjuntoDatos& servicios = datos.TServicios;
-    servicios.agregar();
+QStringList publicarFilaServicio(ConjuntoDatos& servicios, const ValoresFila& valores) {
     QStringList cortados;
     try {
         for (const auto& [columna, valor] : valores)
@@ -14,7 +12,8 @@ QStringList agregarFilaServicio(TRDatos& datos, const ValoresFila& valores) {
         cortados = servicios.textosCortados();
         servicios.publicar();
     } catch (...) {
-        if (servicios.estado() == ConjuntoDatos::Estado::Agregando) {
+        if (servicios.estado() == ConjuntoDatos::Estado::Agregando ||
+            servicios.estado() == ConjuntoDatos::Estado::Editando) {
             servicios.cancelar();
             throw;
         }
@@ -23,6 +22,11 @@ QStringList agregarFilaServicio(TRDatos& datos, const ValoresFila& valores) {
         // history's to report when it shows them; the operation goes on.
     }
     return cortados;
+}
+
+QStringList agregarFilaServicio(TRDatos& datos, const ValoresFila& valores) {
+    datos.TServicios.agregar();
+    return publicarFilaServicio(datos.TServicios, valores);
 }
 
 ValoresFila copiaDeFila(const ConjuntoDatos& fila, std::initializer_list<const char*> columnas) {

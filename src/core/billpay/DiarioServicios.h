@@ -21,6 +21,8 @@ using ValoresFila = std::vector<std::pair<QString, QVariant>>;
 // behind, neither in the database nor half-written in TServicios; once the row
 // is stored, a failure of the refresh that follows is not the operation's.
 QStringList agregarFilaServicio(TRDatos& datos, const ValoresFila& valores);
+// The same for the row TServicios is adding or editing now.
+QStringList publicarFilaServicio(ConjuntoDatos& servicios, const ValoresFila& valores);
 
 // The columns of `fila`'s current row, as stored, for copying into a new row.
 ValoresFila copiaDeFila(const ConjuntoDatos& fila, std::initializer_list<const char*> columnas);

@@ -85,19 +85,7 @@ QStringList completar(Sesion& sesion, qlonglong fila, const ValoresFila& valores
         throw ErrorBaseDatos(
             QStringLiteral("La fila %1 del pago ya no está en el historial de servicios").arg(fila));
     s.editar();
-    QStringList cortados;
-    try {
-        for (const auto& [columna, valor] : valores)
-            s.asignar(columna, valor);
-        cortados = s.textosCortados();
-        s.publicar();
-    } catch (...) {
-        if (s.estado() == ConjuntoDatos::Estado::Editando) {
-            s.cancelar();
-            throw;
-        }
-    }
-    return cortados;
+    return publicarFilaServicio(s, valores);
 }
 
 bool esDesconocido(const QString& tipoTransaccion, const QVariant& codError) {
