@@ -6,6 +6,8 @@
 //
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA reconsultar-recarga VOUCHER
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA pagar LLAVE
+//   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA recargar TELEFONO
+//   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA reconsultar-pago LLAVE
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA asentar CUANTOS:PRIMERO
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA arrancar -
 //
@@ -117,6 +119,31 @@ int correr(QCoreApplication& app) {
         esperar(a[5]);
         const ResultadoRecarga r = VentaRecarga(sesion, cajero).ejecutar(p);
         linea(QStringLiteral("resultado|%1").arg(int(r.desenlace)));
+        return 0;
+    }
+    if (operacion == QLatin1String("recargar")) {
+        PedidoRecarga p;
+        p.importe = QStringLiteral("1000");
+        p.telefono = a[7];
+        esperar(a[5]);
+        const ResultadoRecarga r = VentaRecarga(sesion, cajero).ejecutar(p);
+        linea(QStringLiteral("resultado|%1|%2").arg(int(r.desenlace)).arg(r.comprobante));
+        return 0;
+    }
+    if (operacion == QLatin1String("reconsultar-pago")) {
+        // The key's re-query lists its payment (an unknown one first); the
+        // second step re-queries or settles it.
+        PedidoCobro p;
+        p.operacion = PedidoCobro::Reconsulta;
+        p.servicio = PedidoCobro::TelefoniaICE;
+        p.llave = a[7];
+        ResultadoCobro r = ProcesarCobro(sesion, cajero).ejecutar(p);
+        p.estado = r.estado;
+        r = SeleccionRecibo(sesion, cajero).ejecutar(p);
+        p.estado = r.estado;
+        esperar(a[5]);
+        r = SegundoPasoCobro(sesion, cajero).ejecutar(p);
+        linea(QStringLiteral("resultado|%1").arg(r.estado.panel.estado));
         return 0;
     }
     if (operacion == QLatin1String("pagar")) {
