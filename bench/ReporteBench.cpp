@@ -5,8 +5,8 @@
 #include "MaquetaReporte.h"
 #include "PintorReporte.h"
 #include "billpay/HistorialServicios.h"
+#include "billpay/ReporteServicios.h"
 #include "data/TRDatos.h"
-#include "report/Documentos.h"
 #include "report/Reporte.h"
 
 #include <QApplication>

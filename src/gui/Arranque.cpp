@@ -5,8 +5,8 @@
 #include "TerminacionOrdenada.h"
 #include "VentanaPrincipal.h"
 #include "common/Cajero.h"
-#include "data/TRDatos.h"
 #include "data/Terminal.h"
+#include "modulo/DatosModulo.h"
 #include "sesion/Sesion.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ int Arranque::ejecutar() {
 
     // Destroyed in reverse order at the end: the window first, then the data
     // module, which commits what is still open and closes the connection.
-    std::optional<TRDatos> datos;
+    std::optional<DatosModulo> datos;
     Terminal terminal;
     std::optional<Sesion> sesion;
     std::optional<VentanaPrincipal> ventana;
@@ -50,8 +50,7 @@ int Arranque::ejecutar() {
         // append it to every window title.
         estados_.push_back(Estado::Titulado);
 
-        datos.emplace();
-        datos->setArchivoIni(archivoIni_);
+        datos.emplace(archivoIni_);
         estados_.push_back(Estado::DatosCreados);
 
         if (argumentos_.value(1) != kToken) {

@@ -4,19 +4,16 @@
 
 #include "Guardia.h"
 #include "ModeloHistorialServicios.h"
-#include "VistaPreviaReporte.h"
+#include "billpay/ReporteServicios.h"
 #include "data/TRDatos.h"
 #include "print/Impresion.h"
-#include "report/Documentos.h"
 #include "sesion/Sesion.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QSignalBlocker>
 
-TabHistorialServicios::TabHistorialServicios(QWidget* parent)
-    : QWidget(parent), vistaPrevia_(std::make_unique<VistaPreviaReporte>(this)) {
-    presentador_ = vistaPrevia_.get();
+TabHistorialServicios::TabHistorialServicios(QWidget* parent) : QWidget(parent) {
     ui = std::make_unique<Ui::TabHistorialServicios>();
     ui->setupUi(this);
     ui->cmbFiltraServiciosCS->setCurrentIndex(0);
@@ -60,10 +57,6 @@ void TabHistorialServicios::conectar(Sesion& sesion, Cajero& dialogos) {
     connect(ui->btnLimpiaFiltroCS, &QPushButton::clicked, this,
             &TabHistorialServicios::btnLimpiaFiltroCSClick);
     connect(ui->btnReporteCS, &QPushButton::clicked, this, &TabHistorialServicios::btnReporteCSClick);
-}
-
-void TabHistorialServicios::setPresentador(PresentadorReporte* presentador) {
-    presentador_ = presentador ? presentador : vistaPrevia_.get();
 }
 
 FiltroServicios TabHistorialServicios::filtro() const {
@@ -139,7 +132,7 @@ void TabHistorialServicios::btnLimpiaFiltroCSClick() {
 }
 
 void TabHistorialServicios::btnReporteCSClick() {
-    protegido([&] { ::btnReporteCSClick(*sesion_, filtro(), *dialogos_, *presentador_); });
+    protegido([&] { emitirReporteServicios(*sesion_, filtro(), *dialogos_); });
 }
 
 void TabHistorialServicios::btnReimprimeTicketClick() {

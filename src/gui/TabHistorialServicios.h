@@ -10,7 +10,6 @@
 
 class Cajero;
 class ModeloHistorialServicios;
-class PresentadorReporte;
 class QAction;
 class QDate;
 class Sesion;
@@ -34,8 +33,6 @@ public:
     QAction* accionReimprimir() const { return accReimprimeTicket_; }
     // The filter controls as the query takes them.
     FiltroServicios filtro() const;
-    // Where reports go: the print preview, unless another is given (tests).
-    void setPresentador(PresentadorReporte* presentador);
 
 public slots:
     void FiltrarCS();
@@ -54,6 +51,4 @@ private:
     ModeloHistorialServicios* modelo_ = nullptr;
     Sesion* sesion_ = nullptr;
     Cajero* dialogos_ = nullptr;
-    std::unique_ptr<PresentadorReporte> vistaPrevia_;
-    PresentadorReporte* presentador_ = nullptr;
 };

@@ -6,9 +6,9 @@
 #include "ModeloConjunto.h"
 #include "data/TRDatos.h"
 #include "print/Impresion.h"
-#include "report/Documentos.h"
 #include "sesion/Sesion.h"
 #include "topup/HistorialRecargas.h"
+#include "topup/ReporteRecargas.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -115,13 +115,7 @@ void TabRecargasRealizadas::btnReimprimirTicketClick() {
 }
 
 void TabRecargasRealizadas::btnReporteClick() {
-    protegido([&] {
-        if (!presentador_) return;
-        const FiltroRecargas f = filtro();
-        ::btnReporteClick(
-            *sesion_, f.desde, f.hasta, [&] { HistorialRecargas::Filtrar(sesion_->datos(), f); },
-            *presentador_);
-    });
+    protegido([&] { emitirReporteRecargas(*sesion_, filtro()); });
 }
 
 TabRecargasRealizadas::~TabRecargasRealizadas() = default;

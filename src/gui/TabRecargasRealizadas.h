@@ -8,7 +8,6 @@
 
 class Cajero;
 class ModeloConjunto;
-class PresentadorReporte;
 class QAction;
 class QDate;
 class Sesion;
@@ -37,8 +36,6 @@ public:
     void Filtrar();
 
     QAction* accionReimprimir() const { return accReimprimirTicket_; }
-    // Where "Emitir Reporte" shows its report (the window's print preview).
-    void setPresentador(PresentadorReporte* presentador) { presentador_ = presentador; }
 
 public slots:
     void btnReimprimirTicketClick();
@@ -60,5 +57,4 @@ private:
     ModeloConjunto* modelo_ = nullptr;
     Sesion* sesion_ = nullptr;
     Cajero* dialogos_ = nullptr;
-    PresentadorReporte* presentador_ = nullptr;
 };

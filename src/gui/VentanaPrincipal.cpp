@@ -9,8 +9,6 @@
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
 #include "print/Impresion.h"
-#include "print/TicketRecarga.h"
-#include "report/Documentos.h"
 #include "sesion/Sesion.h"
 
 #include <QScreen>
@@ -51,13 +49,12 @@ VentanaPrincipal::VentanaPrincipal(Sesion& sesion, QStringList argumentos, Cajer
     // prints no tickets, the invoice of a top-up.
     vistaPrevia_ = std::make_unique<VistaPreviaReporte>(this);
     setPresentadorReportes(nullptr);
-    sesion_.setEmitirFacturaGrafica([this](const DatosTicketRecarga& recarga) { mostrarFactura(recarga); });
 
     crear();
 }
 
 VentanaPrincipal::~VentanaPrincipal() {
-    sesion_.setEmitirFacturaGrafica({});
+    sesion_.setPresentadorReportes(nullptr);
     sesion_.setAlCapturar({});
     sesion_.setProgreso({});
 }
@@ -68,10 +65,8 @@ void VentanaPrincipal::crear() {
         // reported; the window still opens, without what the rest would have set.
         TRDatos& datos = sesion_.datos();
         Terminal& terminal = sesion_.terminal();
-        terminal.UsuarioLogueado = argumentos_.value(0);
         ui->tabContacto->setUsuario(datos.TConfig.texto(QStringLiteral("RED_IXO_USUARIO")));
-        CargarConfiguracionPuertos(datos);
-        cargarVariables(datos, terminal);
+        sesion_.abrirPara(argumentos_.value(0));
         // The box starts unticked; ticking it here is a change like the cashier's,
         // so its handler runs (and stores the choice again).
         if (terminal.abreCajon) ui->chAbreCajonRedIxo->setChecked(true);
@@ -122,19 +117,7 @@ void VentanaPrincipal::mostrarRespuesta() {
 }
 
 void VentanaPrincipal::setPresentadorReportes(PresentadorReporte* presentador) {
-    presentador_ = presentador ? presentador : vistaPrevia_.get();
-    ui->tabHistorialServicios->setPresentador(presentador_);
-    ui->tabRecargasRealizadas->setPresentador(presentador_);
-}
-
-void VentanaPrincipal::mostrarFactura(const DatosTicketRecarga& recarga) {
-    // The top-up is done and journalled: an invoice that cannot be shown is
-    // reported, and the sale's remaining steps (the drawer) still run.
-    try {
-        EmitirFacturaGrafica(sesion_, recarga, *presentador_);
-    } catch (...) {
-        ReporteErrores::reportarActual();
-    }
+    sesion_.setPresentadorReportes(presentador ? presentador : vistaPrevia_.get());
 }
 
 TabRealizarRecarga* VentanaPrincipal::pestanaRecarga() const {

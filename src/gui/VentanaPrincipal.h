@@ -10,7 +10,6 @@
 class Cajero;
 class PresentadorReporte;
 class Sesion;
-struct DatosTicketRecarga;
 
 namespace Ui {
 class VentanaPrincipal;
@@ -59,7 +58,6 @@ private:
     void crear();
     void alMostrar();
     void mostrarRespuesta();
-    void mostrarFactura(const DatosTicketRecarga& recarga);
 
     std::unique_ptr<Ui::VentanaPrincipal> ui;
     Sesion& sesion_;
@@ -67,5 +65,4 @@ private:
     std::unique_ptr<Cajero> dialogosPropios_;
     Cajero* dialogos_;
     std::unique_ptr<PresentadorReporte> vistaPrevia_;
-    PresentadorReporte* presentador_ = nullptr;
 };

@@ -2,8 +2,8 @@
 
 #include "common/Cajero.h"
 #include "common/Errores.h"
-#include "data/TRDatos.h"
 #include "data/Terminal.h"
+#include "modulo/DatosModulo.h"
 #include "sesion/Sesion.h"
 
 namespace {
@@ -31,8 +31,7 @@ private:
 
 int ComprobacionRed::ejecutar(QTextStream& salida, QTextStream& errores) {
     CajeroConsola cajero(errores);
-    TRDatos datos;
-    if (!archivoIni_.isEmpty()) datos.setArchivoIni(archivoIni_);
+    DatosModulo datos(archivoIni_);
     if (!datos.conectar(cajero)) return 2;
     try {
         datos.TConfig.abrir();

@@ -23,7 +23,7 @@ int uso(QTextStream& err) {
     return 2;
 }
 
-int cifrar(QTextStream& out, QTextStream& err) {
+int encipher(QTextStream& out, QTextStream& err) {
     QFile entrada;
     if (!entrada.open(stdin, QIODevice::ReadOnly)) {
         err << "no se puede leer la entrada estándar\n";
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments().mid(1);
-    if (args.value(0) == QLatin1String("encipher") && args.size() == 1) return cifrar(out, err);
+    if (args.value(0) == QLatin1String("encipher") && args.size() == 1) return encipher(out, err);
     if (args.value(0) == QLatin1String("check")) {
         QString ini;
         if (args.size() == 3 && args[1] == QLatin1String("--ini"))

@@ -22,8 +22,8 @@
 #include "billpay/SeleccionRecibo.h"
 #include "common/Cajero.h"
 #include "common/Reloj.h"
-#include "data/TRDatos.h"
 #include "data/Terminal.h"
+#include "modulo/DatosModulo.h"
 #include "sesion/Sesion.h"
 #include "topup/VentaRecarga.h"
 
@@ -84,19 +84,16 @@ int correr(QCoreApplication& app) {
         return 2;
     }
     CajeroConsola cajero;
-    TRDatos datos;
-    datos.setArchivoIni(a[1]);
+    DatosModulo datos(a[1]);
     if (!datos.conectar(cajero)) return 2;
     datos.abrirConjuntos();
     const QString& operacion = a[6];
     if (operacion == QLatin1String("arrancar")) esperar(a[5]);
     Terminal terminal;
-    terminal.UsuarioLogueado = a[2];
-    CargarConfiguracionPuertos(datos);
-    cargarVariables(datos, terminal);
-    terminal.PuertoTicket = a[4];
     RelojFijo reloj(QDateTime::fromString(a[3], Qt::ISODate));
     Sesion sesion(datos, terminal, &reloj);
+    sesion.abrirPara(a[2]);
+    terminal.PuertoTicket = a[4];
 
     if (operacion == QLatin1String("arrancar")) {
         linea(QStringLiteral("resultado|%1").arg(datos.TPuertos.texto(QStringLiteral("ID"))));

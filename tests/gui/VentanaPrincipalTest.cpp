@@ -1,18 +1,18 @@
 #include "VentanaPrincipal.h"
-#include "TabContacto.h"
 #include "ApoyoGui.h"
 #include "BaseDePrueba.h"
 #include "CajeroGuionado.h"
 #include "ModeloConjunto.h"
 #include "ReporteErrores.h"
 #include "TabCobroServicios.h"
+#include "TabContacto.h"
 #include "TabHistorialServicios.h"
 #include "TabRealizarRecarga.h"
 #include "TabRecargasRealizadas.h"
 #include "common/ArchivoIni.h"
 #include "common/Reloj.h"
-#include "data/TRDatos.h"
 #include "data/Terminal.h"
+#include "modulo/DatosModulo.h"
 #include "sesion/Sesion.h"
 
 #include <QAbstractButton>
@@ -57,8 +57,7 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::Append));
             f.write("[Functions]\r\n" + funciones + "\r\n");
         }
-        datos_ = std::make_unique<TRDatos>();
-        datos_->setArchivoIni(ini_);
+        datos_ = std::make_unique<DatosModulo>(ini_);
         ASSERT_TRUE(datos_->ConectarBaseDatos(datos_->dbPVentas, datos_->TLee, datos_->TGraba,
                                               QStringLiteral("KORVANTE"), QStringLiteral("4KXWT7Qa"),
                                               QStringLiteral("Ubicacion"), cajero_));
@@ -85,7 +84,7 @@ protected:
     Terminal terminal_;
     // Not today: the window must take its dates from the session's clock.
     RelojFijo reloj_{QDateTime(QDate(2026, 3, 15), QTime(9, 0))};
-    std::unique_ptr<TRDatos> datos_;
+    std::unique_ptr<DatosModulo> datos_;
     std::unique_ptr<Sesion> sesion_;
     std::unique_ptr<VentanaPrincipal> ventana_;
 };
@@ -321,8 +320,7 @@ TEST_F(Ventana, ErrorDeBaseAlCrearSeReportaYLaVentanaAbre) {
         "grant usage on exception E_PUERTOS to KORVANTE;\n"
         "commit;"));
     ini_ = bloqueada.archivoIni();
-    datos_ = std::make_unique<TRDatos>();
-    datos_->setArchivoIni(ini_);
+    datos_ = std::make_unique<DatosModulo>(ini_);
     ASSERT_TRUE(datos_->ConectarBaseDatos(datos_->dbPVentas, datos_->TLee, datos_->TGraba,
                                           QStringLiteral("KORVANTE"), QStringLiteral("4KXWT7Qa"),
                                           QStringLiteral("Ubicacion"), cajero_));

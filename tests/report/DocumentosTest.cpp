@@ -1,15 +1,18 @@
 // The three documents end to end on a real database, written to PDF and read
 // back: what the templates show, where they are looked for, and what an empty
 // list or a missing or broken template does.
-#include "report/Documentos.h"
 #include "ApoyoReporte.h"
 #include "PresentadorPdf.h"
 #include "billpay/HistorialServicios.h"
+#include "billpay/ReporteServicios.h"
 #include "data/TRDatos.h"
 #include "print/TicketRecarga.h"
 #include "report/ErrorPlantilla.h"
 #include "report/Reporte.h"
+#include "sesion/Sesion.h"
+#include "topup/FacturaGrafica.h"
 #include "topup/HistorialRecargas.h"
+#include "topup/ReporteRecargas.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +77,17 @@ protected:
         return f;
     }
 
+    // The documents go to the session's presenter, as the window's do.
+    static void servicios(PresentadorReporte& p) {
+        s_->sesion->setPresentadorReportes(&p);
+        emitirReporteServicios(*s_->sesion, filtroServicios(), s_->cajero());
+    }
+    static void recargas(const FiltroRecargas& filtro, PresentadorReporte& p) {
+        s_->sesion->setPresentadorReportes(&p);
+        emitirReporteRecargas(*s_->sesion, filtro);
+    }
+    void TearDown() override { s_->sesion->setPresentadorReportes(nullptr); }
+
     static SesionReporte* s_;
     QTemporaryDir dir_;
     VariableEntorno plantillas_{"PathReportes", REDIXO_REPORTES_DIR};
@@ -91,7 +105,7 @@ TEST_F(Documentos, ServiciosConLaDisposicionDeReferencia) {
     ds.abrir();
 
     PresentadorCaptura p(pdf());
-    btnReporteCSClick(*s_->sesion, filtroServicios(), s_->cajero(), p);
+    servicios(p);
     EXPECT_EQ(p.archivo, QStringLiteral(REDIXO_REPORTES_DIR "Red_Ixo_ServPublicos.fr3"));
     EXPECT_EQ(p.variables, (QStringList{"FechaInicial", "FechaFinal"}));
     EXPECT_EQ(p.filas, 3);
@@ -122,7 +136,7 @@ TEST_F(Documentos, ServiciosSinFilasNoMuestraNada) {
     vacio.desde = vacio.hasta = QDate(2026, 1, 1);
     HistorialServicios::FiltrarCS(s_->datos(), vacio);
     PresentadorPdf p(pdf());
-    btnReporteCSClick(*s_->sesion, filtroServicios(), s_->cajero(), p);
+    servicios(p);
     EXPECT_EQ(p.veces(), 0);
     ASSERT_EQ(s_->cajero().avisos.size(), 1u);
     EXPECT_EQ(s_->cajero().avisos[0].icono, Icono::Advertencia);
@@ -151,7 +165,7 @@ TEST_F(Documentos, DondeSeBuscaLaPlantilla) {
                   QString::fromUtf8(c.valor) + QStringLiteral("x.fr3"));
         HistorialServicios::FiltrarCS(s_->datos(), filtroServicios());
         PresentadorPdf p(pdf());
-        EXPECT_NO_THROW(btnReporteCSClick(*s_->sesion, filtroServicios(), s_->cajero(), p));
+        EXPECT_NO_THROW(servicios(p));
         ASSERT_EQ(p.veces(), 1); // a missing template is an empty report, shown
         EXPECT_EQ(texto().contains(QLatin1String("Operaciones realizadas")), c.encontrada);
         EXPECT_EQ(infoPdf(pdf()).paginas, 1);
@@ -169,7 +183,7 @@ TEST_F(Documentos, PlantillaRotaSeNombraYNoSeMuestra) {
     HistorialServicios::FiltrarCS(s_->datos(), filtroServicios());
     PresentadorPdf p(pdf());
     try {
-        btnReporteCSClick(*s_->sesion, filtroServicios(), s_->cajero(), p);
+        servicios(p);
         ADD_FAILURE() << "shown";
     } catch (const ErrorPlantilla& e) {
         EXPECT_TRUE(e.texto().contains(f.fileName())) << e.texto().toStdString();
@@ -186,7 +200,8 @@ TEST_F(Documentos, FacturaConSusDiezVariables) {
     d.usuarioLogueado = QStringLiteral("ana");
     d.momento = QDateTime(QDate(2026, 12, 12), QTime(10, 30, 15));
     PresentadorCaptura p(pdf());
-    EmitirFacturaGrafica(*s_->sesion, d, p);
+    s_->sesion->setPresentadorReportes(&p);
+    EmitirFacturaGrafica(*s_->sesion, d);
     EXPECT_EQ(p.variables,
               (QStringList{"Telefonica", "Monto", "Red_Ixo_Usuario", "Red_Ixo_Entidad", "Fecha", "Hora",
                            "Usuario_Logueado", "Comprobante", "Telefono", "vSignoMoneda"}));
@@ -230,8 +245,7 @@ TEST_F(Documentos, RecargasSoloLasDelFiltro) {
     filtro.desde = filtro.hasta = QDate(2026, 12, 12);
     filtro.resultado = FiltroRecargas::Exitosa;
     PresentadorCaptura p(pdf());
-    btnReporteClick(
-        *s_->sesion, filtro.desde, filtro.hasta, [&] { HistorialRecargas::Filtrar(datos, filtro); }, p);
+    recargas(filtro, p);
     EXPECT_EQ(p.filas, 1);
     EXPECT_EQ(p.variables, (QStringList{"FechaInicial", "FechaFinal"}));
     const QString t = texto();
@@ -243,8 +257,7 @@ TEST_F(Documentos, RecargasSoloLasDelFiltro) {
 
     // An empty selection is a report without rows, not a message.
     filtro.desde = filtro.hasta = QDate(2026, 1, 1);
-    btnReporteClick(
-        *s_->sesion, filtro.desde, filtro.hasta, [&] { HistorialRecargas::Filtrar(datos, filtro); }, p);
+    recargas(filtro, p);
     EXPECT_EQ(p.filas, 0);
     EXPECT_TRUE(texto().contains(QLatin1String("Recargas realizadas entre 01/01/2026")));
     EXPECT_TRUE(s_->cajero().avisos.empty());

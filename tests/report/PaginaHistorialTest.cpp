@@ -7,6 +7,7 @@
 #include "ReporteErrores.h"
 #include "TabHistorialServicios.h"
 #include "data/TRDatos.h"
+#include "sesion/Sesion.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -60,6 +61,7 @@ protected:
         servicio_ = tab_->findChild<QComboBox*>(QStringLiteral("cmbFiltraServiciosCS"));
     }
     void TearDown() override {
+        s_->sesion->setPresentadorReportes(nullptr);
         tab_.reset();
         ReporteErrores::setCajero(anterior_);
         s_->cajero().avisos.clear();
@@ -186,7 +188,7 @@ TEST_F(Pagina, TrasUnPagoYLimpiarFiltros) {
 TEST_F(Pagina, EmitirReporte) {
     QTemporaryDir dir;
     PresentadorPdf pdf(dir.filePath(QStringLiteral("servicios.pdf")));
-    tab_->setPresentador(&pdf);
+    s_->sesion->setPresentadorReportes(&pdf);
     VariableEntorno plantillas("PathReportes", REDIXO_REPORTES_DIR);
     QTest::mouseClick(tab_->findChild<QPushButton*>(QStringLiteral("btnReporteCS")), Qt::LeftButton);
     ASSERT_EQ(pdf.veces(), 1);

@@ -1,13 +1,14 @@
-// The window's part: the session's invoice hook shows the invoice through the
-// window's presenter, and an invoice that cannot be made is reported without
-// undoing what the top-up did.
+// The window's part: the documents made from report templates (the invoice,
+// the history reports) are shown through the presenter the window gives the
+// session.
 #include "ApoyoReporte.h"
 #include "PresentadorPdf.h"
 #include "ReporteErrores.h"
 #include "VentanaPrincipal.h"
 #include "print/TicketRecarga.h"
+#include "sesion/Sesion.h"
+#include "topup/FacturaGrafica.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -55,7 +56,7 @@ SesionReporte* VentanaReportes::sesion_ = nullptr;
 
 TEST_F(VentanaReportes, FacturaYReporteVanAlPresentadorDeLaVentana) {
     VariableEntorno plantillas("PathReportes", REDIXO_REPORTES_DIR);
-    s_.sesion->EmitirFacturaGrafica(recarga());
+    EmitirFacturaGrafica(*s_.sesion, recarga());
     ASSERT_EQ(pdf_.veces(), 1);
     const QString t = simplificado(textoPdf(pdf_.ruta()));
     EXPECT_TRUE(t.contains(QLatin1String("ICE Kolbi Prepago"))) << t.toStdString();
@@ -70,21 +71,11 @@ TEST_F(VentanaReportes, FacturaYReporteVanAlPresentadorDeLaVentana) {
     EXPECT_TRUE(s_.cajero().avisos.empty());
 }
 
-TEST_F(VentanaReportes, FacturaQueNoSePuedeHacerSeInforma) {
-    QTemporaryDir otra;
-    QFile f(otra.filePath(QStringLiteral("Red_Ixo_Factura_Grafica.fr3")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxGroupHeader "
-            "Name=\"G\"/></TfrxReportPage></TfrxReport>");
-    f.close();
-    VariableEntorno plantillas("PathReportes", (otra.path() + QLatin1Char('/')).toUtf8());
-    EXPECT_NO_THROW(s_.sesion->EmitirFacturaGrafica(recarga()));
-    EXPECT_EQ(pdf_.veces(), 0);
-    ASSERT_EQ(s_.cajero().avisos.size(), 1u);
-    EXPECT_EQ(s_.cajero().avisos[0].icono, Icono::Error);
-    EXPECT_TRUE(s_.cajero().avisos[0].texto.contains(f.fileName()))
-        << s_.cajero().avisos[0].texto.toStdString();
-    EXPECT_TRUE(s_.cajero().avisos[0].texto.contains(QLatin1String("TfrxGroupHeader")));
+// The preview dies with the window: the session is left without a presenter.
+TEST_F(VentanaReportes, SinVentanaNoQuedaPresentador) {
+    EXPECT_EQ(s_.sesion->presentadorReportes(), &pdf_);
+    ventana_.reset();
+    EXPECT_EQ(s_.sesion->presentadorReportes(), nullptr);
 }
 
 // "Emitir Reporte" of the top-up history: what the filter selects, through the

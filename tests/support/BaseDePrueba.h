@@ -3,7 +3,7 @@
 // by scripts/firebird.sh): schema from db/, optionally the demo shop, and a
 // datos.ini beside it that points at it. Removed with the object.
 #include "CajeroGuionado.h"
-#include "data/TRDatos.h"
+#include "modulo/DatosModulo.h"
 
 #include <QProcess>
 #include <QString>
@@ -48,7 +48,7 @@ private:
 // The data module connected to a test database with the module's own account,
 // its data sets open, as after the start-up.
 struct ModuloDePrueba {
-    TRDatos d;
+    DatosModulo d;
     CajeroGuionado cajero;
     explicit ModuloDePrueba(const BaseDePrueba& base);
 };

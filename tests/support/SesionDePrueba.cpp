@@ -6,11 +6,9 @@ SesionDePrueba::SesionDePrueba(const QDateTime& ahora, const QString& datosRed)
         QStringLiteral("update CONFIG set RED_IXO_URL_CONEXION = '%1', RED_IXO_URL_CONEXION2 = '%2'; commit;")
             .arg(red.urlRecargas(), red.urlServicios()));
     modulo = std::make_unique<ModuloDePrueba>(base);
-    terminal.UsuarioLogueado = QStringLiteral("ana");
-    CargarConfiguracionPuertos(datos());
-    cargarVariables(datos(), terminal);
-    terminal.PuertoTicket = base.carpeta() + QStringLiteral("/ticket.prn");
     sesion = std::make_unique<Sesion>(datos(), terminal, &reloj);
+    sesion->abrirPara(QStringLiteral("ana"));
+    terminal.PuertoTicket = base.carpeta() + QStringLiteral("/ticket.prn");
 }
 
 SesionDePrueba::~SesionDePrueba() = default;

@@ -7,6 +7,8 @@
 #include "data/Terminal.h"
 #include "net/ConexionRedIxo.h"
 #include "print/TicketRecarga.h"
+#include "report/PresentadorReporte.h"
+#include "report/Reporte.h"
 #include "sesion/Sesion.h"
 
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "../net/ImprimeQString.h"
 #include "../print/ApoyoImpresion.h"
@@ -220,24 +223,75 @@ TEST(VentaRecarga, ExitosaAsientaImprimeYAbreElCajon) {
     }
 }
 
+namespace {
+// Keeps the variables of the documents it is shown.
+struct PresentadorVariables : PresentadorReporte {
+    std::vector<std::map<QString, QString>> documentos;
+    void mostrar(const Reporte& r) override {
+        std::map<QString, QString>& d = documentos.emplace_back();
+        for (const QString& v : r.variablesFijadas())
+            d[v] = r.valorVariable(v);
+    }
+};
+
+// PathReportes for one test.
+struct CarpetaPlantillas {
+    explicit CarpetaPlantillas(const QString& carpeta) { qputenv("PathReportes", carpeta.toUtf8()); }
+    ~CarpetaPlantillas() { qunsetenv("PathReportes"); }
+};
+} // namespace
+
 // A host that prints invoices instead of tickets: the graphical invoice gets
 // the top-up's values, nothing reaches the port, and the form stays.
 TEST(VentaRecarga, SinTicketLaFacturaGrafica) {
     SesionDePrueba s;
     s.terminal.EmiteTicket = false;
-    std::vector<DatosTicketRecarga> facturas;
-    s.sesion->setEmitirFacturaGrafica([&](const DatosTicketRecarga& d) { facturas.push_back(d); });
+    PresentadorVariables facturas;
+    s.sesion->setPresentadorReportes(&facturas);
     s.cajero().responder(kImprimir, true);
     const ResultadoRecarga r = procesar(s, recarga(QStringLiteral("70001234"), QStringLiteral("1500"), 1));
-    ASSERT_EQ(facturas.size(), 1u);
-    EXPECT_EQ(facturas[0].operador, 1);
-    EXPECT_EQ(facturas[0].monto, QStringLiteral("1500"));
-    EXPECT_EQ(facturas[0].telefono, QStringLiteral("70001234"));
-    EXPECT_EQ(QString::number(facturas[0].consecutivo), r.comprobante);
-    EXPECT_EQ(facturas[0].usuarioLogueado, QStringLiteral("ana"));
-    EXPECT_EQ(facturas[0].momento, s.reloj.ahora());
+    ASSERT_EQ(facturas.documentos.size(), 1u);
+    std::map<QString, QString>& f = facturas.documentos[0];
+    EXPECT_EQ(f["Telefonica"], QStringLiteral("Tuyo Prepago"));
+    EXPECT_EQ(f["Monto"], QStringLiteral("1500"));
+    EXPECT_EQ(f["Telefono"], QStringLiteral("70001234"));
+    EXPECT_EQ(f["Comprobante"], r.comprobante);
+    EXPECT_EQ(f["Usuario_Logueado"], QStringLiteral("ana"));
+    EXPECT_EQ(f["Fecha"] + QLatin1Char(' ') + f["Hora"],
+              s.reloj.ahora().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     EXPECT_FALSE(QFile::exists(s.terminal.PuertoTicket));
     EXPECT_FALSE(r.reiniciarFormulario);
+    EXPECT_TRUE(s.cajero().avisos.empty());
+}
+
+// An invoice template that cannot be used is told; the top-up, its journal
+// row and its ledger entry stand, and the drawer still opens.
+TEST(VentaRecarga, FacturaQueNoSePuedeHacerSeInforma) {
+    SesionDePrueba s;
+    s.terminal.EmiteTicket = false;
+    s.terminal.abreCajon = true;
+    QFile plantilla(s.base.carpeta() + QStringLiteral("/Red_Ixo_Factura_Grafica.fr3"));
+    ASSERT_TRUE(plantilla.open(QIODevice::WriteOnly));
+    plantilla.write("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxGroupHeader "
+                    "Name=\"G\"/></TfrxReportPage></TfrxReport>");
+    plantilla.close();
+    CarpetaPlantillas carpeta(s.base.carpeta() + QLatin1Char('/'));
+    PresentadorVariables facturas;
+    s.sesion->setPresentadorReportes(&facturas);
+    s.cajero().responder(kImprimir, true);
+    VentaRecarga venta(*s.sesion, s.cajero());
+    const ResultadoRecarga r = venta.ejecutar(recarga(QStringLiteral("88881234")));
+    EXPECT_EQ(r.desenlace, Desenlace::Exitosa);
+    EXPECT_TRUE(facturas.documentos.empty());
+    EXPECT_TRUE(diario(s, venta.comprobante()).startsWith(QStringLiteral("Recarga|1|88881234|1000.00|")));
+    EXPECT_EQ(asientosRecarga(s), 1);
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    EXPECT_EQ(s.cajero().avisos[0].icono, Icono::Error);
+    EXPECT_TRUE(s.cajero().avisos[0].texto.contains(plantilla.fileName()))
+        << s.cajero().avisos[0].texto.toStdString();
+    EXPECT_TRUE(s.cajero().avisos[0].texto.contains(QLatin1String("TfrxGroupHeader")));
+    // No ticket went out; the drawer pulse did.
+    EXPECT_TRUE(leerArchivo(s.terminal.PuertoTicket).startsWith(QByteArray("\x1bp\0", 3)));
 }
 
 // The printer fails after the top-up went through: the journal row and the

@@ -5,9 +5,9 @@
 namespace Codigos {
 namespace {
 constexpr Operador kOperadores[] = {
-    {1, "Kolbi", "ICE Kolbi Prepago"},
-    {2, "Tuyo", "Tuyo Prepago"},
-    {3, "Fullmovil", "Full Movil Prepago"},
+    {1, "Kolbi", "ICE Kolbi Prepago", "ICE Kolbi Prepago"},
+    {2, "Tuyo", "Tuyo Prepago", "Tuyo Prepago"},
+    {3, "Fullmovil", "Full Movil Prepago", "Full Movil"},
 };
 
 constexpr TipoLlave kTiposLlave[] = {

@@ -9,8 +9,9 @@ namespace Codigos {
 // holds them in that order, so its position plus one is the code.
 struct Operador {
     int codigo;
-    const char* nombre; // as the history shows it: "Kolbi"
-    const char* titulo; // as the ticket heads it: "ICE Kolbi Prepago"
+    const char* nombre;  // as the history shows it: "Kolbi"
+    const char* titulo;  // as the ticket heads it: "ICE Kolbi Prepago"
+    const char* factura; // as the graphical invoice names it: "Full Movil"
 };
 // Null for a code that names no carrier.
 const Operador* operador(int codigo);

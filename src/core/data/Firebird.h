@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace fb {
 
@@ -43,5 +44,16 @@ struct Release {
     }
 };
 template <class T> using Ptr = std::unique_ptr<T, Release>;
+
+// A message's bytes (parameters in, a row out), laid out by its metadata.
+class Mensaje {
+public:
+    void dimensionar(unsigned largo) { bytes_.assign(largo, 0); }
+    // Null for a message without fields, as the client library takes it.
+    unsigned char* bytes() { return bytes_.empty() ? nullptr : &bytes_[0]; }
+
+private:
+    std::vector<unsigned char> bytes_;
+};
 
 } // namespace fb

@@ -143,7 +143,7 @@ Sentencia::Sentencia(Transaccion& transaccion, const QString& sql) : transaccion
             campos_.push_back({tipo, metaSalida_->getSubType(st, i), metaSalida_->getLength(st, i),
                                metaSalida_->getOffset(st, i), metaSalida_->getNullOffset(st, i), escala});
         }
-        bufferSalida_.assign(metaSalida_->getMessageLength(st), 0);
+        bufferSalida_.dimensionar(metaSalida_->getMessageLength(st));
     });
 }
 
@@ -156,7 +156,7 @@ Sentencia::~Sentencia() {
 
 struct Sentencia::Entrada {
     fb::Ptr<IMessageMetadata> meta;
-    std::vector<unsigned char> buffer;
+    fb::Mensaje buffer;
 };
 
 Sentencia::Entrada Sentencia::construirEntrada(const QVariantHash& parametros) {
@@ -204,8 +204,8 @@ Sentencia::Entrada Sentencia::construirEntrada(const QVariantHash& parametros) {
             }
         }
         e.meta.reset(b->getMetadata(st));
-        e.buffer.assign(e.meta->getMessageLength(st), 0);
-        unsigned char* buf = e.buffer.data();
+        e.buffer.dimensionar(e.meta->getMessageLength(st));
+        unsigned char* buf = e.buffer.bytes();
         for (unsigned i = 0; i < n; ++i) {
             auto* nulo = reinterpret_cast<short*>(buf + e.meta->getNullOffset(st, i));
             unsigned char* dato = buf + e.meta->getOffset(st, i);
@@ -292,7 +292,7 @@ qint64 Sentencia::ejecutar(const QVariantHash& parametros) {
     Entrada e = construirEntrada(parametros);
     return fb::llamar([&](ThrowStatusWrapper* st) {
         stmt_->execute(st, transaccion_.handle(), e.meta ? e.meta.get() : metaEntrada_.get(),
-                       e.buffer.empty() ? nullptr : e.buffer.data(), metaSalida_.get(), bufferSalida_.data());
+                       e.buffer.bytes(), metaSalida_.get(), bufferSalida_.bytes());
         return qint64(stmt_->getAffectedRecords(st));
     });
 }
@@ -300,7 +300,7 @@ qint64 Sentencia::ejecutar(const QVariantHash& parametros) {
 std::vector<QVariant> Sentencia::filaDevuelta() {
     std::vector<QVariant> fila(salida_.size());
     for (unsigned i = 0; i < salida_.size(); ++i)
-        fila[i] = leerColumna(i, bufferSalida_.data());
+        fila[i] = leerColumna(i, bufferSalida_.bytes());
     return fila;
 }
 
@@ -309,14 +309,14 @@ void Sentencia::abrirCursor(const QVariantHash& parametros) {
     Entrada e = construirEntrada(parametros);
     fb::llamar([&](ThrowStatusWrapper* st) {
         cursor_.reset(stmt_->openCursor(st, transaccion_.handle(), e.meta ? e.meta.get() : metaEntrada_.get(),
-                                        e.buffer.empty() ? nullptr : e.buffer.data(), metaSalida_.get(), 0));
+                                        e.buffer.bytes(), metaSalida_.get(), 0));
     });
 }
 
 bool Sentencia::siguiente(std::vector<QVariant>& fila) {
     if (!cursor_) return false;
     const bool hay = fb::llamar([&](ThrowStatusWrapper* st) {
-        return cursor_->fetchNext(st, bufferSalida_.data()) == IStatus::RESULT_OK;
+        return cursor_->fetchNext(st, bufferSalida_.bytes()) == IStatus::RESULT_OK;
     });
     if (!hay) {
         cerrarCursor();
@@ -324,7 +324,7 @@ bool Sentencia::siguiente(std::vector<QVariant>& fila) {
     }
     fila.resize(salida_.size());
     for (unsigned i = 0; i < salida_.size(); ++i)
-        fila[i] = leerColumna(i, bufferSalida_.data());
+        fila[i] = leerColumna(i, bufferSalida_.bytes());
     return true;
 }
 

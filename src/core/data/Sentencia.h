@@ -52,7 +52,7 @@ private:
     fb::Ptr<Firebird::IMessageMetadata> metaEntrada_;
     fb::Ptr<Firebird::IMessageMetadata> metaSalida_;
     fb::Ptr<Firebird::IResultSet> cursor_;
-    std::vector<unsigned char> bufferSalida_;
+    fb::Mensaje bufferSalida_;
     // Layout of the output message, read once: decoding a row then needs no call
     // into the client library (the grids decode every fetched row).
     struct Campo {

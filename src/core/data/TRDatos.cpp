@@ -1,6 +1,5 @@
 #include "TRDatos.h"
 
-#include "billpay/ColumnasServicios.h"
 #include "common/ArchivoIni.h"
 #include "common/Cajero.h"
 #include "common/Errores.h"
@@ -23,7 +22,6 @@ TRDatos::TRDatos()
     // The bill journal is shown while it is written: after each posted row the
     // data set runs its current select again.
     TServicios.setDespuesDePublicar([](ConjuntoDatos& ds) { ds.reabrir(); });
-    ColumnasServicios::instalar(TServicios);
 }
 
 TRDatos::~TRDatos() {

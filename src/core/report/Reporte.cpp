@@ -1,9 +1,12 @@
 #include "Reporte.h"
 
 #include "ErrorPlantilla.h"
+#include "Expresion.h"
+#include "PresentadorReporte.h"
 #include "common/Dinero.h"
 #include "common/FormatoRegional.h"
 #include "data/ConjuntoDatos.h"
+#include "data/TRDatos.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,6 +73,20 @@ void Reporte::cargarDesdeTexto(QByteArrayView xml, const QString& archivo) {
 void Reporte::enlazar(const QString& nombre, ConjuntoDatos& conjunto) {
     nombreEnlace_ = nombre;
     conjunto_ = &conjunto;
+}
+
+QString rutaPlantilla(const QString& archivo) {
+    return VerVariable(QStringLiteral("PathReportes")) + archivo;
+}
+
+void Reporte::setTexto(const QString& nombre, const QString& valor) {
+    setVariable(nombre, expresionTexto(valor));
+}
+
+void Reporte::mostrarEn(PresentadorReporte& presentador, const QDateTime& momento) {
+    setMomento(momento);
+    preparar();
+    presentador.mostrar(*this);
 }
 
 void Reporte::setVariable(const QString& nombre, const QString& expresion) {

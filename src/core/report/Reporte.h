@@ -16,6 +16,16 @@
 #include <vector>
 
 class ConjuntoDatos;
+class PresentadorReporte;
+
+namespace PlantillasReporte {
+// The name the templates read the bound data set by.
+inline const QString dbReporte = QStringLiteral("dbReporte");
+} // namespace PlantillasReporte
+
+// The template's path: PathReportes as it is now, the file name glued on as
+// it is (the folder must end with its separator); the name alone when unset.
+QString rutaPlantilla(const QString& archivo);
 
 class Reporte {
 public:
@@ -52,6 +62,8 @@ public:
     // A variable's value as an expression (expresionTexto() for a text). A
     // variable the template does not declare is added.
     void setVariable(const QString& nombre, const QString& expresion);
+    // A variable that shows `valor` as it is (a quoted text expression).
+    void setTexto(const QString& nombre, const QString& valor);
     void setCalculados(QStringList nombres, Calculo calculo);
     // The moment [Date] and [Time] show (the session's clock).
     void setMomento(const QDateTime& momento) { momento_ = momento; }
@@ -60,6 +72,8 @@ public:
     // expressions. Throws ErrorPlantilla, naming the file, for a field the
     // data set lacks, an unknown variable, or a data band bound elsewhere.
     void preparar();
+    // Prepares the report at `momento` and hands it to the presenter.
+    void mostrarEn(PresentadorReporte& presentador, const QDateTime& momento);
 
     // What layout and painting read, after preparar().
     const Plantilla& plantilla() const { return plantilla_; }

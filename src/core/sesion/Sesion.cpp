@@ -25,6 +25,12 @@ Sesion::Sesion(TRDatos& datos, Terminal& terminal, const Reloj* reloj)
     }
 }
 
+void Sesion::abrirPara(const QString& usuario) {
+    terminal_.UsuarioLogueado = usuario;
+    CargarConfiguracionPuertos(datos_);
+    cargarVariables(datos_, terminal_);
+}
+
 Sesion::~Sesion() = default;
 
 void Sesion::setProgreso(HttpTransport::Progreso progreso) {

@@ -20,8 +20,8 @@
 #include <memory>
 
 class Cajero;
+class PresentadorReporte;
 class TRDatos;
-struct DatosTicketRecarga;
 struct Terminal;
 
 // The shop's credentials at the network as one request carries them; Clave is
@@ -44,6 +44,12 @@ public:
     ~Sesion();
     Sesion(const Sesion&) = delete;
     Sesion& operator=(const Sesion&) = delete;
+
+    // The run's user and this computer's settings: the user the host launched
+    // the module for, the PUERTOS row of this computer (made when missing) and
+    // the terminal's variables read from it and from datos.ini. The last step
+    // of every start-up, once the data sets are open.
+    void abrirPara(const QString& usuario);
 
     TRDatos& datos() const { return datos_; }
     Terminal& terminal() const { return terminal_; }
@@ -88,14 +94,11 @@ public:
     // close and open the module again, and the result is false.
     bool baseDisponible(Cajero& cajero);
 
-    // The graphical top-up invoice, shown after a top-up instead of the text
-    // ticket when the host prints no tickets. Whoever draws it sets it; unset,
-    // nothing is shown.
-    using FacturaGrafica = std::function<void(const DatosTicketRecarga&)>;
-    void setEmitirFacturaGrafica(FacturaGrafica factura) { facturaGrafica_ = std::move(factura); }
-    void EmitirFacturaGrafica(const DatosTicketRecarga& datos) const {
-        if (facturaGrafica_) facturaGrafica_(datos);
-    }
+    // Where documents made from report templates are shown (the history
+    // reports and the graphical top-up invoice): the window's print preview.
+    // Not owned; unset, no document is made.
+    void setPresentadorReportes(PresentadorReporte* presentador) { presentador_ = presentador; }
+    PresentadorReporte* presentadorReportes() const { return presentador_; }
 
 private:
     TRDatos& datos_;
@@ -107,5 +110,5 @@ private:
     ZNQws_recargas::IxoIntegraKORVANTE recargas_;
     ZNQws_servicios::ZARAROZUDAVOD servicios_;
     std::function<void()> alCapturar_;
-    FacturaGrafica facturaGrafica_;
+    PresentadorReporte* presentador_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "VentaRecarga.h"
 
 #include "AsientoRecarga.h"
+#include "FacturaGrafica.h"
 #include "LiquidacionRecarga.h"
 #include "cobro/DineroMovido.h"
 #include "common/Cajero.h"
@@ -355,10 +356,19 @@ void VentaRecarga::imprimirTicket(int codigoOperador, Dinero monto, const QStrin
     const DatosTicketRecarga ticket{
         codigoOperador - 1, QString::number(monto.colones()), telefono,
         comprobante,        terminal.UsuarioLogueado,         sesion_.reloj().ahora()};
-    if (terminal.EmiteTicket)
+    if (terminal.EmiteTicket) {
         EmitirTicket(terminal.PuertoTicket, ticket, leerAjustesTicket(sesion_.datos().TConfig));
-    else
-        sesion_.EmitirFacturaGrafica(ticket);
+        return;
+    }
+    // The invoice is only shown, the drawer does not hang on it: one that
+    // cannot be made is told and the sale's remaining steps still run.
+    try {
+        EmitirFacturaGrafica(sesion_, ticket);
+    } catch (...) {
+        cajero_.aviso(Icono::Error, QStringLiteral("Factura"),
+                      QStringLiteral("La factura no se pudo mostrar: ") +
+                          textoError(std::current_exception()));
+    }
 }
 
 void VentaRecarga::exitosa(const PedidoRecarga& p, const RecargaValida& v, ResultadoRecarga& r,
