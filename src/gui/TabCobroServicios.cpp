@@ -199,8 +199,13 @@ void TabCobroServicios::btnProcesarCSClick() {
     });
 }
 
-void TabCobroServicios::GFiltraServiciosCellClick() {
-    protegido([&] { mostrar(SeleccionRecibo(*sesion_, *cajero_).ejecutar(pedido())); });
+void TabCobroServicios::GFiltraServiciosCellClick(const QModelIndex& celda) {
+    protegido([&] {
+        // The clicked row is read here, once; the second step works on this value.
+        PedidoCobro p = pedido();
+        p.reciboSeleccionado = Recibo::deLaLista(sesion_->datos().TFiltraServicios, celda.row());
+        mostrar(SeleccionRecibo(*sesion_, *cajero_).ejecutar(p));
+    });
 }
 
 void TabCobroServicios::btnPagaTransaccionClick() {

@@ -6,6 +6,7 @@
 // next step; its detail log is its own.
 #include "billpay/PedidoCobro.h"
 
+#include <QModelIndex>
 #include <QWidget>
 #include <memory>
 
@@ -46,7 +47,7 @@ public slots:
     void cmbTipoLlaveCSChange();
     void cmbOperacionCSChange();
     void btnProcesarCSClick();
-    void GFiltraServiciosCellClick();
+    void GFiltraServiciosCellClick(const QModelIndex& celda);
     void btnPagaTransaccionClick();
 
 protected:

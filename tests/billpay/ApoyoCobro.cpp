@@ -256,6 +256,7 @@ ResultadoCobro PaginaCobro::procesar(int operacion, int servicio, const QString&
 ResultadoCobro PaginaCobro::clic(int fila) {
     s_.datos().TFiltraServicios.irA(fila);
     PedidoCobro p;
+    p.reciboSeleccionado = Recibo::deLaLista(s_.datos().TFiltraServicios, fila);
     p.estado = estado;
     return guardar(SeleccionRecibo(*s_.sesion, s_.cajero()).ejecutar(p));
 }

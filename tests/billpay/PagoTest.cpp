@@ -388,7 +388,9 @@ TEST(PagoServicio, MontoQueLaCajaNoGuardaNoSeEnvia) {
                        .arg(QLatin1StringView(monto)));
         s.datos().TFiltraServicios.reabrir();
         s.cajero().avisos.clear();
-        p.estado.boton.habilitado = true; // as a click would leave it
+        // As a click would leave it (a click on this amount is refused first).
+        p.estado.recibo = Recibo::deLaLista(s.datos().TFiltraServicios, 0);
+        p.estado.boton.habilitado = true;
         p.segundoPaso();
         ASSERT_FALSE(s.cajero().avisos.empty());
         EXPECT_EQ(s.cajero().avisos.back().titulo, QStringLiteral("Monto no válido"));
@@ -403,11 +405,11 @@ TEST(PagoServicio, TipoDeLlaveGuardadoNoNumerico) {
     SesionDePrueba s;
     PaginaCobro p(s);
     p.procesar(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
-    p.clic();
     s.base.sql(
         QStringLiteral("update SERVICIOS_REDIXO set TIPO_LLAVE = 'T' where TIPO_TRANSACCION = 'CnsltPago'; "
                        "commit;"));
     s.datos().TFiltraServicios.reabrir();
+    p.clic();
     EXPECT_THROW(p.segundoPaso(), ErrorConversion);
     EXPECT_EQ(pagosEnviados(s.red), 0);
     EXPECT_TRUE(filasDiario(s.base, QStringLiteral("Pago")).isEmpty());

@@ -57,6 +57,7 @@ TEST(SeleccionRecibo, TablaDeFilas) {
         SCOPED_TRACE(c.caso);
         listarFila(s, c.valores);
         PedidoCobro p;
+        p.reciboSeleccionado = Recibo::deLaLista(s.datos().TFiltraServicios, 0);
         p.estado.modoReversion = c.reversion;
         // A caption no row below would set, so "unchanged" shows.
         p.estado.boton = {BotonCobro::Accion::Revertir, true, true};
@@ -76,6 +77,7 @@ TEST(SeleccionRecibo, TablaDeFilas) {
     // A row whose amount is not a number: told, and nothing can be sent for it.
     listarFila(s, QStringLiteral("'25', '1', 'A', '12a', '201403', '00', 'CnsltPago'"));
     PedidoCobro p;
+    p.reciboSeleccionado = Recibo::deLaLista(s.datos().TFiltraServicios, 0);
     p.estado.boton = {BotonCobro::Accion::Pagar, true, true};
     const ResultadoCobro r = SeleccionRecibo(*s.sesion, s.cajero()).ejecutar(p);
     EXPECT_FALSE(r.estado.boton.habilitado);
@@ -122,8 +124,9 @@ TEST(SegundoPaso, BotonDeOtraLista) {
     EXPECT_TRUE(p.estado.boton.habilitado);
 }
 
-// The current row moved by keyboard after the click: the button still reads
-// "Pagar", but a row the network refused is not sent.
+// The current row moved by keyboard after the click (onto a receipt the
+// network refused): the second step pays the receipt that was clicked, the
+// one the panel shows, once.
 TEST(SegundoPaso, FilaMovidaConElTeclado) {
     SesionDePrueba s;
     PaginaCobro p(s);
@@ -139,16 +142,9 @@ TEST(SegundoPaso, FilaMovidaConElTeclado) {
     p.clic(buena);
     ASSERT_TRUE(p.estado.boton.habilitado);
     s.datos().TFiltraServicios.irA(1 - buena);
-    s.cajero().avisos.clear();
-    const ResultadoCobro r = p.segundoPaso();
-    ASSERT_EQ(s.cajero().avisos.size(), 1u);
-    EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Seleccione un recibo"));
-    EXPECT_TRUE(peticiones(s.red, QStringLiteral("PagarServicio")).isEmpty());
-    EXPECT_TRUE(r.estado.boton.habilitado);
-
-    // Back on the row that was clicked, it goes.
-    s.datos().TFiltraServicios.irA(buena);
     p.segundoPaso();
-    EXPECT_EQ(peticiones(s.red, QStringLiteral("PagarServicio")).size(), 1);
+    const QJsonArray pagos = peticiones(s.red, QStringLiteral("PagarServicio"));
+    ASSERT_EQ(pagos.size(), 1);
+    EXPECT_EQ(campoPeticion(pagos[0], QStringLiteral("LlavePago")), QStringLiteral("27-1234567-201403"));
     EXPECT_EQ(filasDiario(s.base, QStringLiteral("Pago")).value(0).value("COD_ERROR"), QStringLiteral("00"));
 }

@@ -136,6 +136,7 @@ int correr(QCoreApplication& app) {
         p.llave = a[7];
         ResultadoCobro r = ProcesarCobro(sesion, cajero).ejecutar(p);
         p.estado = r.estado;
+        p.reciboSeleccionado = Recibo::deLaLista(datos.TFiltraServicios, 0);
         r = SeleccionRecibo(sesion, cajero).ejecutar(p);
         p.estado = r.estado;
         esperar(a[5]);
@@ -150,6 +151,7 @@ int correr(QCoreApplication& app) {
         p.llave = a[7];
         ResultadoCobro r = ProcesarCobro(sesion, cajero).ejecutar(p);
         p.estado = r.estado;
+        p.reciboSeleccionado = Recibo::deLaLista(datos.TFiltraServicios, 0);
         r = SeleccionRecibo(sesion, cajero).ejecutar(p);
         p.estado = r.estado;
         linea(QStringLiteral("boton|%1|%2").arg(p.estado.boton.texto()).arg(p.estado.boton.habilitado));

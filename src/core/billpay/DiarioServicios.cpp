@@ -1,5 +1,7 @@
 #include "DiarioServicios.h"
 
+#include "Recibo.h"
+
 #include "FormatosCobro.h"
 #include "data/TRDatos.h"
 #include "net/LectorRespuestas.h"
@@ -29,7 +31,7 @@ QStringList agregarFilaServicio(TRDatos& datos, const ValoresFila& valores) {
     return publicarFilaServicio(datos.TServicios, valores);
 }
 
-ValoresFila copiaDeFila(const ConjuntoDatos& fila, std::initializer_list<const char*> columnas) {
+ValoresFila copiaDeFila(const Recibo& fila, std::initializer_list<const char*> columnas) {
     ValoresFila v;
     v.reserve(columnas.size());
     for (const char* c : columnas) {

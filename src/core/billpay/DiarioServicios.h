@@ -11,6 +11,7 @@
 #include <vector>
 
 class ConjuntoDatos;
+class Recibo;
 class TRDatos;
 
 using ValoresFila = std::vector<std::pair<QString, QVariant>>;
@@ -24,8 +25,8 @@ QStringList agregarFilaServicio(TRDatos& datos, const ValoresFila& valores);
 // The same for the row TServicios is adding or editing now.
 QStringList publicarFilaServicio(ConjuntoDatos& servicios, const ValoresFila& valores);
 
-// The columns of `fila`'s current row, as stored, for copying into a new row.
-ValoresFila copiaDeFila(const ConjuntoDatos& fila, std::initializer_list<const char*> columnas);
+// The columns of a chosen receipt, as stored, for copying into a new row.
+ValoresFila copiaDeFila(const Recibo& fila, std::initializer_list<const char*> columnas);
 
 // TServicios on the rows of one payment (and its reversal): service code,
 // payment key and the network's reference. The first row returned is current;

@@ -44,14 +44,14 @@ bool mismoPeriodo(const QString& deLaRed, const QString& delDiario) {
 ResultadoCobro LiquidacionCobro::ejecutar(const PedidoCobro& pedido) {
     ResultadoCobro r{pedido.estado};
     TRDatos& datos = sesion_.datos();
-    const ConjuntoDatos& lista = datos.TFiltraServicios;
-    const auto columna = [&](const char* c) { return lista.texto(QLatin1StringView(c)); };
-    const qlonglong fila = lista.entero(QStringLiteral("CONSECUTIVO_TRANSACCION"));
+    const Recibo& recibo = pedido.estado.recibo;
+    const auto columna = [&](const char* c) { return recibo.texto(QLatin1StringView(c)); };
+    const qlonglong fila = recibo.entero(QStringLiteral("CONSECUTIVO_TRANSACCION"));
     const QString servicio = columna("COD_SERVICIO");
     const QString llave = columna("LLAVE");
     const QString llavePago = columna("LLAVE_PAGO");
     const QString periodo = columna("PERIODO");
-    const QDate fecha = lista.fecha(QStringLiteral("FECHA_TRANSACCION"));
+    const QDate fecha = recibo.fecha(QStringLiteral("FECHA_TRANSACCION"));
     const std::optional<Dinero> monto = Dinero::leer(columna("MONTO"));
     const bool electricidad = r.estado.servicioLista == PedidoCobro::Electricidad;
     if (!monto) {

@@ -1,7 +1,8 @@
 #pragma once
 // The receipt list of "Cobro de Servicios": the data set TFiltraServicios
-// behind the grid, whose current row the second step works on. Each first step
-// fills it with its own statement.
+// behind the grid; the receipt clicked in it is read once (Recibo) and the
+// second step works on that value. Each first step fills it with its own
+// statement.
 //
 // "Today" is the session's day (the day the rows were stamped with), passed in
 // as a parameter rather than read from the server's clock.

@@ -45,20 +45,20 @@ QString textoYaPagado(const PagosPendientes::EstadoRecibo& e) {
 ResultadoCobro PagoServicio::ejecutar(const PedidoCobro& pedido) {
     ResultadoCobro r{pedido.estado};
     TRDatos& datos = sesion_.datos();
-    const ConjuntoDatos& lista = datos.TFiltraServicios;
-    if (!reciboParaSegundoPaso(lista, QStringLiteral("CnsltPago"), QStringLiteral("pagar"), cajero_))
+    const Recibo& recibo = pedido.estado.recibo;
+    if (!reciboParaSegundoPaso(recibo, QStringLiteral("CnsltPago"), QStringLiteral("pagar"), cajero_))
         return r;
 
     // The network knows this payment by the journal number of the query row.
     PagosPendientes::Envio envio;
-    envio.referenciaEnviada = lista.texto(QStringLiteral("CONSECUTIVO_TRANSACCION"));
-    envio.servicio = lista.texto(QStringLiteral("COD_SERVICIO"));
-    envio.tipoLlave = lista.texto(QStringLiteral("TIPO_LLAVE"));
-    envio.llave = lista.texto(QStringLiteral("LLAVE"));
-    envio.llavePago = lista.texto(QStringLiteral("LLAVE_PAGO"));
-    envio.monto = lista.texto(QStringLiteral("MONTO"));
-    envio.nombre = lista.texto(QStringLiteral("NOMBRE"));
-    envio.periodo = lista.texto(QStringLiteral("PERIODO"));
+    envio.referenciaEnviada = recibo.texto(QStringLiteral("CONSECUTIVO_TRANSACCION"));
+    envio.servicio = recibo.texto(QStringLiteral("COD_SERVICIO"));
+    envio.tipoLlave = recibo.texto(QStringLiteral("TIPO_LLAVE"));
+    envio.llave = recibo.texto(QStringLiteral("LLAVE"));
+    envio.llavePago = recibo.texto(QStringLiteral("LLAVE_PAGO"));
+    envio.monto = recibo.texto(QStringLiteral("MONTO"));
+    envio.nombre = recibo.texto(QStringLiteral("NOMBRE"));
+    envio.periodo = recibo.texto(QStringLiteral("PERIODO"));
 
     ZNQws_servicios::tipoInfoServicio2 info;
     info.Servicio = envio.servicio;

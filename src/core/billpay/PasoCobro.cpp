@@ -9,10 +9,10 @@
 #include "print/Impresion.h"
 #include "sesion/Sesion.h"
 
-bool reciboParaSegundoPaso(const ConjuntoDatos& lista, const QString& tipoTransaccion, const QString& accion,
+bool reciboParaSegundoPaso(const Recibo& recibo, const QString& tipoTransaccion, const QString& accion,
                            Cajero& cajero) {
-    if (lista.texto(QStringLiteral("TIPO_TRANSACCION")) == tipoTransaccion &&
-        lista.texto(QStringLiteral("COD_ERROR")) == QLatin1String("00"))
+    if (recibo.texto(QStringLiteral("TIPO_TRANSACCION")) == tipoTransaccion &&
+        recibo.texto(QStringLiteral("COD_ERROR")) == QLatin1String("00"))
         return true;
     cajero.aviso(Icono::Advertencia, QStringLiteral("Seleccione un recibo"),
                  QStringLiteral("Haga clic en la lista sobre el recibo que desea %1.").arg(accion));
@@ -31,6 +31,7 @@ void cerrarRechazada(Sesion& sesion, Cajero& cajero, ResultadoCobro& r, const st
 
 void terminarSegundoPaso(TRDatos& datos, ResultadoCobro& resultado) {
     resultado.estado.boton = BotonCobro{};
+    resultado.estado.recibo = {};
     ListaRecibos::vaciar(datos);
     resultado.reiniciarEntrada = true;
 }

@@ -7,15 +7,13 @@
 #include <functional>
 
 class Cajero;
-class ConjuntoDatos;
 class Sesion;
 class TRDatos;
 
-// The current row of the receipt list is one the operation may act on: a row
-// of that type the network answered with "00". The button is set by a click,
-// but the cashier may have moved the current row with the keyboard since;
-// otherwise the cashier is asked to pick a receipt and the result is false.
-bool reciboParaSegundoPaso(const ConjuntoDatos& lista, const QString& tipoTransaccion, const QString& accion,
+// The chosen receipt is one the operation may act on: a row of that type the
+// network answered with "00"; otherwise (none chosen, or another kind) the
+// cashier is asked to pick a receipt and the result is false.
+bool reciboParaSegundoPaso(const Recibo& recibo, const QString& tipoTransaccion, const QString& accion,
                            Cajero& cajero);
 
 // A payment or reversal the network refused: no money moved. Its row is

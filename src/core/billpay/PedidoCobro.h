@@ -5,6 +5,8 @@
 // workflow takes a PedidoCobro and gives back a ResultadoCobro; the page shows
 // the result's state and keeps it for the next step. Texts are as typed: the
 // workflows convert and give every message.
+#include "Recibo.h"
+
 #include <QString>
 
 // The customer panel ("Datos del Cliente"): four caption/value pairs, or a
@@ -75,6 +77,9 @@ struct EstadoCobro {
     // The service selected when the receipt list was last filled: the second
     // step takes its telephony or electricity variant from it.
     int servicioLista = 0;
+    // The receipt last chosen in the list: what the panel shows and what the
+    // second step works on. None once the list is filled again or emptied.
+    Recibo recibo;
 };
 
 struct PedidoCobro {
@@ -85,6 +90,8 @@ struct PedidoCobro {
     int tipoLlave = 0;      // index of "Tipo de Servicio" in its current list; -1 when none is chosen
     QString tipoLlaveTexto; // its caption ("Teléfono", "Factura", ...)
     QString llave;
+    // The row of the receipt list the cashier just clicked (SeleccionRecibo).
+    Recibo reciboSeleccionado;
     EstadoCobro estado; // as the page shows it now
 };
 

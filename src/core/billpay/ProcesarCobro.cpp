@@ -147,6 +147,7 @@ void ProcesarCobro::ConsultaServicio(const PedidoCobro& pedido, int modo, Estado
                                    elemento("Nombre"), sesion_.reloj().hoy());
         estado.servicioLista = pedido.servicio;
         // A new list: the button waits for a row of it to be clicked.
+        estado.recibo = {};
         estado.boton.habilitado = false;
     } catch (const std::exception& e) {
         avisarFalla(sesion_, cajero_, textoError(e));
@@ -160,6 +161,7 @@ bool ProcesarCobro::FiltraRecibo(const PedidoCobro& pedido, int modo, EstadoCobr
     else
         ListaRecibos::ultimoPago(datos, pedido.llave);
     estado.servicioLista = pedido.servicio;
+    estado.recibo = {};
     estado.boton.habilitado = false;
 
     const ConjuntoDatos& lista = datos.TFiltraServicios;

@@ -12,21 +12,21 @@
 ResultadoCobro ReconsultaServicio::ejecutar(const PedidoCobro& pedido) {
     ResultadoCobro r{pedido.estado};
     TRDatos& datos = sesion_.datos();
-    const ConjuntoDatos& lista = datos.TFiltraServicios;
+    const Recibo& recibo = pedido.estado.recibo;
     // A payment whose outcome is unknown has no network reference to ask by:
     // the day's list of payments settles it.
-    if (PagosPendientes::esDesconocido(lista.texto(QStringLiteral("TIPO_TRANSACCION")),
-                                       lista.valor(QStringLiteral("COD_ERROR"))))
+    if (PagosPendientes::esDesconocido(recibo.texto(QStringLiteral("TIPO_TRANSACCION")),
+                                       recibo.valor(QStringLiteral("COD_ERROR"))))
         return LiquidacionCobro(sesion_, cajero_).ejecutar(pedido);
-    if (!reciboParaSegundoPaso(lista, QStringLiteral("Pago"), QStringLiteral("reconsultar"), cajero_))
+    if (!reciboParaSegundoPaso(recibo, QStringLiteral("Pago"), QStringLiteral("reconsultar"), cajero_))
         return r;
     if (!sesion_.validarConexion(Sesion::Servicio::Servicios, cajero_)) return r;
 
     const bool electricidad = r.estado.servicioLista == PedidoCobro::Electricidad;
-    const QString servicio = lista.texto(QStringLiteral("COD_SERVICIO"));
-    const QString referencia = lista.texto(QStringLiteral("REFERENCIA"));
-    const QString nombre = lista.texto(QStringLiteral("NOMBRE"));
-    const QString llavePago = lista.texto(QStringLiteral("LLAVE_PAGO"));
+    const QString servicio = recibo.texto(QStringLiteral("COD_SERVICIO"));
+    const QString referencia = recibo.texto(QStringLiteral("REFERENCIA"));
+    const QString nombre = recibo.texto(QStringLiteral("NOMBRE"));
+    const QString llavePago = recibo.texto(QStringLiteral("LLAVE_PAGO"));
     const ZNQws_servicios::tipoInfoSeguridad seguridad = sesion_.credenciales();
 
     try {

@@ -29,13 +29,13 @@ bool yaRevertido(TRDatos& datos, const QString& servicio, const QString& referen
 ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
     ResultadoCobro r{pedido.estado};
     TRDatos& datos = sesion_.datos();
-    const ConjuntoDatos& lista = datos.TFiltraServicios;
-    if (!reciboParaSegundoPaso(lista, QStringLiteral("Pago"), QStringLiteral("revertir"), cajero_)) return r;
+    const Recibo& recibo = pedido.estado.recibo;
+    if (!reciboParaSegundoPaso(recibo, QStringLiteral("Pago"), QStringLiteral("revertir"), cajero_)) return r;
     if (!sesion_.puedeAsentarCaja(cajero_)) return r;
     if (!sesion_.validarConexion(Sesion::Servicio::Servicios, cajero_)) return r;
 
     const bool electricidad = r.estado.servicioLista == PedidoCobro::Electricidad;
-    const auto pago = [&](const char* columna) { return lista.texto(QLatin1StringView(columna)); };
+    const auto pago = [&](const char* columna) { return recibo.texto(QLatin1StringView(columna)); };
     ZNQws_servicios::tipoInfoServicio1 info;
     info.Llave = pago("LLAVE");
     info.Servicio = pago("COD_SERVICIO");
@@ -44,18 +44,18 @@ ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
 
     // The reversal repeats the payment's data as stored.
     ValoresFila fila =
-        copiaDeFila(lista, {"TIPO_LLAVE", "LLAVE", "LLAVE_PAGO", "REFERENCIA", "NOMBRE", "MONEDA", "MONTO",
-                            "PERIODO", "FECHA_VENCIMIENTO", "NUMERO_RECIBO", "IMPUESTO", "COMISION",
-                            "LECTURA_ACTUAL", "LECTURA_ANTERIOR", "CONFIRMACION"});
+        copiaDeFila(recibo, {"TIPO_LLAVE", "LLAVE", "LLAVE_PAGO", "REFERENCIA", "NOMBRE", "MONEDA", "MONTO",
+                             "PERIODO", "FECHA_VENCIMIENTO", "NUMERO_RECIBO", "IMPUESTO", "COMISION",
+                             "LECTURA_ACTUAL", "LECTURA_ANTERIOR", "CONFIRMACION"});
     const ValoresFila propias =
         electricidad
-            ? copiaDeFila(lista, {"TRAMITE", "VALOR_SERVICIO", "NISE", "LOCALIZADOR", "CLIENTE_REDIXO",
-                                  "FACTURA", "CONSUMO", "FECHA_DESDE", "FECHA_HASTA", "MEDIDOR",
-                                  "MONTO_FACTURADO", "IMPUESTO_BOMBEROS", "FECHA_TRANSACCION"})
-            : copiaDeFila(lista, {"NUMERO", "MES_COBRO", "CAJA", "TARIFA_BASICA", "EXCEDENTE",
-                                  "INTERNACIONAL", "INTERURBANO", "CARGOS_FIJOS", "NUEVE_ONCE",
-                                  "OTROS_CARGOS", "CELULAR_PLENO", "CELULAR_REDUCIDO", "MONTO_CREDITO",
-                                  "MONTO_RETENCION_RENTA", "FECHA_LECTURA", "IMPULSOS"});
+            ? copiaDeFila(recibo, {"TRAMITE", "VALOR_SERVICIO", "NISE", "LOCALIZADOR", "CLIENTE_REDIXO",
+                                   "FACTURA", "CONSUMO", "FECHA_DESDE", "FECHA_HASTA", "MEDIDOR",
+                                   "MONTO_FACTURADO", "IMPUESTO_BOMBEROS", "FECHA_TRANSACCION"})
+            : copiaDeFila(recibo, {"NUMERO", "MES_COBRO", "CAJA", "TARIFA_BASICA", "EXCEDENTE",
+                                   "INTERNACIONAL", "INTERURBANO", "CARGOS_FIJOS", "NUEVE_ONCE",
+                                   "OTROS_CARGOS", "CELULAR_PLENO", "CELULAR_REDUCIDO", "MONTO_CREDITO",
+                                   "MONTO_RETENCION_RENTA", "FECHA_LECTURA", "IMPULSOS"});
     fila.insert(fila.end(), propias.begin(), propias.end());
     if (!electricidad) {
         const QDate hoy = sesion_.reloj().hoy();

@@ -1,7 +1,8 @@
 #pragma once
 // The second-step button (btnPagaTransaccionClick): the payment, reversal or
-// re-query of the receipt list's current row, by the button's caption, in the
-// telephony or electricity variant of the service the list was filled for.
+// re-query of the receipt chosen in the list (EstadoCobro::recibo), by the
+// button's action, in the telephony or electricity variant of the service the
+// list was filled for.
 // The second steps run without the bill-operation mark: their answers are
 // read from the top-up answer tree.
 #include "PedidoCobro.h"

@@ -2,36 +2,36 @@
 
 #include "FormatosCobro.h"
 #include "PagosPendientes.h"
-#include "data/TRDatos.h"
 #include "sesion/Sesion.h"
 
 ResultadoCobro SeleccionRecibo::ejecutar(const PedidoCobro& pedido) {
     ResultadoCobro r{pedido.estado};
-    const ConjuntoDatos& lista = sesion_.datos().TFiltraServicios;
+    const Recibo& recibo = pedido.reciboSeleccionado;
     try {
-        if (lista.texto(QStringLiteral("NOMBRE")).isEmpty()) return r;
-        const QString monto = montoPanel(lista.texto(QStringLiteral("MONTO")));
+        if (recibo.texto(QStringLiteral("NOMBRE")).isEmpty()) return r;
+        r.estado.recibo = recibo;
+        const QString monto = montoPanel(recibo.texto(QStringLiteral("MONTO")));
         PanelCliente& panel = r.estado.panel;
-        panel.aNombreDe = lista.texto(QStringLiteral("NOMBRE"));
-        panel.telDoc = lista.texto(QStringLiteral("LLAVE"));
-        panel.periodo = lista.texto(QStringLiteral("PERIODO"));
+        panel.aNombreDe = recibo.texto(QStringLiteral("NOMBRE"));
+        panel.telDoc = recibo.texto(QStringLiteral("LLAVE"));
+        panel.periodo = recibo.texto(QStringLiteral("PERIODO"));
         panel.monto = monto;
 
         BotonCobro& boton = r.estado.boton;
         // A payment whose outcome is unknown is settled by "Reconsultar"
         // (never reversed: nothing says it was made).
-        if (PagosPendientes::esDesconocido(lista.texto(QStringLiteral("TIPO_TRANSACCION")),
-                                           lista.valor(QStringLiteral("COD_ERROR")))) {
+        if (PagosPendientes::esDesconocido(recibo.texto(QStringLiteral("TIPO_TRANSACCION")),
+                                           recibo.valor(QStringLiteral("COD_ERROR")))) {
             boton.accion = BotonCobro::Accion::Reconsultar;
             boton.habilitado = !r.estado.modoReversion;
             return r;
         }
         // Exactly "00": a "0" the query counted as a success still enables nothing.
-        if (lista.texto(QStringLiteral("COD_ERROR")) != QLatin1String("00")) {
+        if (recibo.texto(QStringLiteral("COD_ERROR")) != QLatin1String("00")) {
             boton.habilitado = false;
             return r;
         }
-        const QString tipo = lista.texto(QStringLiteral("TIPO_TRANSACCION"));
+        const QString tipo = recibo.texto(QStringLiteral("TIPO_TRANSACCION"));
         if (tipo == QLatin1String("CnsltPago")) {
             boton.accion = BotonCobro::Accion::Pagar;
             boton.habilitado = true;
@@ -43,6 +43,7 @@ ResultadoCobro SeleccionRecibo::ejecutar(const PedidoCobro& pedido) {
             boton.habilitado = false;
         }
     } catch (const std::exception& e) {
+        r.estado.recibo = {};
         r.estado.boton.habilitado = false;
         avisarReciboIlegible(sesion_, cajero_, textoError(e));
     }
