@@ -44,7 +44,7 @@ Datos& datos() {
 
 std::unique_ptr<Reporte> preparado() {
     Datos& d = datos();
-    HistorialServicios::FiltrarCS(d.modulo->d, d.filtro);
+    HistorialServicios::filtrar(d.modulo->d, d.filtro);
     auto r = std::make_unique<Reporte>();
     r->cargarDesdeArchivo(QStringLiteral(REDIXO_SOURCE_DIR "/reports/Red_Ixo_ServPublicos.fr3"));
     r->enlazar(PlantillasReporte::dbReporte, d.modulo->d.TServicios);

@@ -82,7 +82,7 @@ void TabHistorialServicios::prepararFechas(const QDate& hoy) {
 }
 
 void TabHistorialServicios::FiltrarCS() {
-    protegido([&] { HistorialServicios::FiltrarCS(sesion_->datos(), filtro()); });
+    protegido([&] { HistorialServicios::filtrar(sesion_->datos(), filtro()); });
 }
 
 void TabHistorialServicios::dtpDesdeCSChange() {

@@ -77,7 +77,7 @@ FiltroRecargas TabRecargasRealizadas::filtro() const {
 }
 
 void TabRecargasRealizadas::Filtrar() {
-    HistorialRecargas::Filtrar(sesion_->datos(), filtro());
+    HistorialRecargas::filtrar(sesion_->datos(), filtro());
 }
 
 void TabRecargasRealizadas::btLimpiarClick() {

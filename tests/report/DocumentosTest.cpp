@@ -98,7 +98,7 @@ SesionReporte* Documentos::s_ = nullptr;
 TEST_F(Documentos, ServiciosConLaDisposicionDeReferencia) {
     // As after a payment: the grid shows the payment alone; the report holds
     // what the filters select.
-    HistorialServicios::FiltrarCS(s_->datos(), filtroServicios());
+    HistorialServicios::filtrar(s_->datos(), filtroServicios());
     ConjuntoDatos& ds = s_->datos().TServicios;
     ds.cerrar();
     ds.setSelect(QStringLiteral("select * from SERVICIOS_REDIXO where CONSECUTIVO_TRANSACCION = 503"));
@@ -134,7 +134,7 @@ TEST_F(Documentos, ServiciosConLaDisposicionDeReferencia) {
 TEST_F(Documentos, ServiciosSinFilasNoMuestraNada) {
     FiltroServicios vacio;
     vacio.desde = vacio.hasta = QDate(2026, 1, 1);
-    HistorialServicios::FiltrarCS(s_->datos(), vacio);
+    HistorialServicios::filtrar(s_->datos(), vacio);
     PresentadorPdf p(pdf());
     servicios(p);
     EXPECT_EQ(p.veces(), 0);
@@ -163,7 +163,7 @@ TEST_F(Documentos, DondeSeBuscaLaPlantilla) {
         VariableEntorno v("PathReportes", c.valor);
         EXPECT_EQ(rutaPlantilla(QStringLiteral("x.fr3")),
                   QString::fromUtf8(c.valor) + QStringLiteral("x.fr3"));
-        HistorialServicios::FiltrarCS(s_->datos(), filtroServicios());
+        HistorialServicios::filtrar(s_->datos(), filtroServicios());
         PresentadorPdf p(pdf());
         EXPECT_NO_THROW(servicios(p));
         ASSERT_EQ(p.veces(), 1); // a missing template is an empty report, shown
@@ -180,7 +180,7 @@ TEST_F(Documentos, PlantillaRotaSeNombraYNoSeMuestra) {
     f.write("<TfrxReport><TfrxReportPage Name=\"Page1\">");
     f.close();
     VariableEntorno v("PathReportes", (otra.path() + QLatin1Char('/')).toUtf8());
-    HistorialServicios::FiltrarCS(s_->datos(), filtroServicios());
+    HistorialServicios::filtrar(s_->datos(), filtroServicios());
     PresentadorPdf p(pdf());
     try {
         servicios(p);

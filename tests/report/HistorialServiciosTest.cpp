@@ -39,7 +39,7 @@ protected:
     }
 
     static QStringList llaves(const FiltroServicios& f) {
-        HistorialServicios::FiltrarCS(s_->datos(), f);
+        HistorialServicios::filtrar(s_->datos(), f);
         ConjuntoDatos& ds = s_->datos().TServicios;
         QStringList r;
         for (ds.primero(); !ds.fin(); ds.siguiente())
@@ -76,7 +76,7 @@ TEST_F(Historial, ColumnasCalculadasDeCadaFila) {
         {"4444", "", "Red", "Diciembre", "300.00", "Reversion"},
         {"5555", "Agua", "", "", "", ""}, // "telefono" is not "Telefono"; 13 is no month
     };
-    HistorialServicios::FiltrarCS(s_->datos(), dias(k10, k12));
+    HistorialServicios::filtrar(s_->datos(), dias(k10, k12));
     ConjuntoDatos& ds = s_->datos().TServicios;
     int vistos = 0;
     for (const auto& c : casos) {
@@ -175,7 +175,7 @@ TEST_F(Historial, ConversionFallidaNoPierdeFilas) {
     const QDate nov(2026, 11, 1);
     int errores = 0;
     try {
-        HistorialServicios::FiltrarCS(s_->datos(), dias(nov, nov));
+        HistorialServicios::filtrar(s_->datos(), dias(nov, nov));
     } catch (const ErrorConversion&) {
         ++errores;
     }

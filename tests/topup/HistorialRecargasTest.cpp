@@ -92,14 +92,14 @@ TEST_F(Historial, Filtrar) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        HistorialRecargas::Filtrar(m_.d, c.filtro);
+        HistorialRecargas::filtrar(m_.d, c.filtro);
         EXPECT_EQ(listado(), c.comprobantes);
     }
 }
 
 // "Limpiar Filtros": every row, of any date and state.
 TEST_F(Historial, SinFiltroListaTodo) {
-    HistorialRecargas::Filtrar(m_.d, filtro(k15, k15, FiltroRecargas::Exitosa));
+    HistorialRecargas::filtrar(m_.d, filtro(k15, k15, FiltroRecargas::Exitosa));
     HistorialRecargas::sinFiltro(m_.d);
     EXPECT_EQ(listado(), (QStringList{"7", "8", "12", "45", "46", "112", "130", "1203"}));
 }
@@ -116,6 +116,6 @@ TEST_F(Historial, NombreServicioPorFila) {
     EXPECT_EQ(nombres.value(QStringLiteral("45")), QString()); // code 4
     EXPECT_EQ(nombres.value(QStringLiteral("46")), QString()); // NULL
     // The filtered list carries it too.
-    HistorialRecargas::Filtrar(m_.d, filtro(k15, k15, FiltroRecargas::Fallida));
+    HistorialRecargas::filtrar(m_.d, filtro(k15, k15, FiltroRecargas::Fallida));
     EXPECT_EQ(t.texto(QStringLiteral("NombreServicio")), QStringLiteral("Tuyo"));
 }

@@ -16,7 +16,7 @@ QStringList HistorialServicios::sentencia(const FiltroServicios& filtro) {
     return lineas;
 }
 
-void HistorialServicios::FiltrarCS(TRDatos& datos, const FiltroServicios& filtro) {
+void HistorialServicios::filtrar(TRDatos& datos, const FiltroServicios& filtro) {
     ConjuntoDatos& ds = datos.TServicios;
     ds.cerrar();
     ds.setSelect(sentencia(filtro));

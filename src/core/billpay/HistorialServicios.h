@@ -23,7 +23,7 @@ QStringList sentencia(const FiltroServicios& filtro);
 // Re-queries TServicios from the filters. A database error leaves it closed;
 // a row whose display columns do not convert leaves it open and raises
 // ErrorConversion.
-void FiltrarCS(TRDatos& datos, const FiltroServicios& filtro);
+void filtrar(TRDatos& datos, const FiltroServicios& filtro);
 
 // The pickers' rules. "Desde" moved past "Hasta" goes back to "Hasta"; "Hasta"
 // moved before "Desde" goes forward to "Desde". A picker without a date pulls

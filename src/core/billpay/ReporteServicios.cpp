@@ -23,7 +23,7 @@ void emitirReporteServicios(Sesion& sesion, const FiltroServicios& filtro, Cajer
     const FormatoRegional& f = FormatoRegional::actual();
     Reporte r;
     r.cargarDesdeArchivo(rutaPlantilla(PlantillasReporte::ServPublicos));
-    HistorialServicios::FiltrarCS(datos, filtro);
+    HistorialServicios::filtrar(datos, filtro);
     r.enlazar(PlantillasReporte::dbReporte, TServicios);
     r.setTexto(QStringLiteral("FechaInicial"), f.fecha(filtro.desde));
     r.setTexto(QStringLiteral("FechaFinal"), f.fecha(filtro.hasta));

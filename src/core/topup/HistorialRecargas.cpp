@@ -54,7 +54,7 @@ QStringList HistorialRecargas::sentenciaFiltro(const FiltroRecargas& filtro) {
     return s;
 }
 
-void HistorialRecargas::Filtrar(TRDatos& datos, const FiltroRecargas& filtro) {
+void HistorialRecargas::filtrar(TRDatos& datos, const FiltroRecargas& filtro) {
     ConjuntoDatos& t = datos.TTransacciones;
     t.cerrar();
     conNombreServicio(t);

@@ -24,12 +24,12 @@ namespace HistorialRecargas {
 // for any other code, NULL included.
 QString NombreServicio(const QVariant& codServicio);
 
-// The statement Filtrar runs, one fragment a line.
+// The statement filtrar runs, one fragment a line.
 QStringList sentenciaFiltro(const FiltroRecargas& filtro);
 
 // Re-queries TTransacciones with the filter. "Todas" leaves out the rows
 // without a state (0 or NULL).
-void Filtrar(TRDatos& datos, const FiltroRecargas& filtro);
+void filtrar(TRDatos& datos, const FiltroRecargas& filtro);
 // Every stored top-up, of every date and state ("Limpiar Filtros").
 void sinFiltro(TRDatos& datos);
 // Runs the history's current select again (new rows appear, the filters stay).

@@ -13,7 +13,7 @@ void emitirReporteRecargas(Sesion& sesion, const FiltroRecargas& filtro) {
     const FormatoRegional& f = FormatoRegional::actual();
     Reporte r;
     r.cargarDesdeArchivo(rutaPlantilla(PlantillasReporte::OperRealizadas));
-    HistorialRecargas::Filtrar(datos, filtro);
+    HistorialRecargas::filtrar(datos, filtro);
     r.enlazar(PlantillasReporte::dbReporte, datos.TTransacciones);
     r.setTexto(QStringLiteral("FechaInicial"), f.fecha(filtro.desde));
     r.setTexto(QStringLiteral("FechaFinal"), f.fecha(filtro.hasta));
