@@ -2,6 +2,7 @@
 // "Reversion" row of each variant, the ledger entry turned into a reversal,
 // the receipt and the drawer.
 #include "ApoyoCobro.h"
+#include "billpay/PagosPendientes.h"
 #include "data/TRDatos.h"
 #include "sesion/Sesion.h"
 
@@ -231,4 +232,81 @@ TEST(ReversionServicio, SoloPagosAceptadosYSinRevertir) {
     ASSERT_EQ(s.cajero().avisos.size(), 1u);
     EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Registro No Disponible"));
     EXPECT_TRUE(peticiones(s.red, QStringLiteral("ReversarServicio")).isEmpty());
+}
+
+// The network reverses the payment and the answer is lost: the reversal stays
+// on record as unknown and the ledger untouched; "Revertir" again sends
+// nothing and settles it from the day's list, annulling the entry once. A
+// second till settling at the same time finds nothing left to do.
+TEST(ReversionServicio, RespuestaPerdidaSeLiquidaUnaVez) {
+    SesionDePrueba s;
+    PaginaCobro p(s);
+    ASSERT_EQ(pagar(s, p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333")), QStringLiteral("700001"));
+    const QList<Fila> antes = asientosServicios(s.base);
+    s.cajero().avisos.clear();
+
+    s.red.falla(QStringLiteral("cortar"), QStringLiteral("ReversarServicio"), {{"veces", "2"}});
+    prepararReversion(p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    p.segundoPaso();
+    ASSERT_FALSE(s.cajero().avisos.empty());
+    EXPECT_EQ(s.cajero().avisos.back().titulo, QStringLiteral("Reversión sin confirmar"));
+    QList<Fila> rev = filasDiario(s.base, QStringLiteral("Reversion"));
+    ASSERT_EQ(rev.size(), 1);
+    EXPECT_EQ(rev[0].value("COD_ERROR"), QStringLiteral("<null>"));
+    EXPECT_EQ(rev[0].value("REFERENCIA"), QStringLiteral("700001"));
+    EXPECT_EQ(asientosServicios(s.base), antes) << "nothing annulled while unknown";
+    const int enviadas = peticiones(s.red, QStringLiteral("ReversarServicio")).size();
+
+    s.cajero().avisos.clear();
+    s.cajero().responder(QStringLiteral("¿Desea imprimir el comprobante?"), false);
+    prepararReversion(p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    p.segundoPaso();
+    EXPECT_EQ(peticiones(s.red, QStringLiteral("ReversarServicio")).size(), enviadas) << "never sent again";
+    ASSERT_FALSE(s.cajero().avisos.empty());
+    EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Reversión aplicada"));
+    rev = filasDiario(s.base, QStringLiteral("Reversion"));
+    ASSERT_EQ(rev.size(), 1);
+    EXPECT_EQ(rev[0].value("COD_ERROR"), QStringLiteral("00"));
+    EXPECT_EQ(rev[0].value("FECHA_REVERSION"), QStringLiteral("12/12/2026"));
+    const QList<Fila> caja = asientosServicios(s.base);
+    ASSERT_EQ(caja.size(), 1);
+    EXPECT_EQ(caja[0].value("IMPORTE_EFECTIVO"), QStringLiteral("0.00"));
+    EXPECT_TRUE(caja[0].value("CONCEPTO").startsWith(QLatin1String("Reversion - ")));
+
+    // Settled: the payment is no longer offered, nothing more is sent or changed.
+    const ResultadoCobro otra =
+        p.procesar(PedidoCobro::Reversion, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    EXPECT_FALSE(otra.estado.panel.muestraDatos);
+    EXPECT_EQ(peticiones(s.red, QStringLiteral("ReversarServicio")).size(), enviadas);
+    EXPECT_EQ(asientosServicios(s.base), caja);
+}
+
+// An unknown reversal the network never applied (the list still shows the
+// payment as applied): marked not applied, the ledger untouched, and the
+// payment can then be reversed for real.
+TEST(ReversionServicio, DesconocidaNoAplicadaSePuedeRevertir) {
+    SesionDePrueba s;
+    PaginaCobro p(s);
+    ASSERT_EQ(pagar(s, p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333")), QStringLiteral("700001"));
+    const QList<Fila> antes = asientosServicios(s.base);
+    // What a till that died right after writing its reversal ahead leaves.
+    s.base.sql(QStringLiteral(
+        "insert into SERVICIOS_REDIXO (COD_SERVICIO, LLAVE, LLAVE_PAGO, MONTO, NOMBRE, REFERENCIA, "
+        "TIPO_TRANSACCION, FECHA_TRANSACCION) values ('25', '22223333', '25-22223333-201403', '12500.00', "
+        "'MARIA RODRIGUEZ SOTO', '700001', 'Reversion', '2026-12-12'); commit;"));
+    s.cajero().avisos.clear();
+
+    prepararReversion(p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    p.segundoPaso();
+    EXPECT_TRUE(peticiones(s.red, QStringLiteral("ReversarServicio")).isEmpty());
+    ASSERT_FALSE(s.cajero().avisos.empty());
+    EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Reversión no aplicada"));
+    EXPECT_EQ(filasDiario(s.base, QStringLiteral("Reversion")).value(0).value("COD_ERROR"),
+              PagosPendientes::kNoAplicado);
+    EXPECT_EQ(asientosServicios(s.base), antes);
+
+    prepararReversion(p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    p.segundoPaso();
+    EXPECT_EQ(peticiones(s.red, QStringLiteral("ReversarServicio")).size(), 1);
+    EXPECT_EQ(asientosServicios(s.base).value(0).value("IMPORTE_EFECTIVO"), QStringLiteral("0.00"));
 }

@@ -45,12 +45,12 @@ qlonglong anotarEnvio(Sesion& sesion, const Envio& v) {
             .left(255);
     const auto texto = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
     Escritura escritura(datos.TGraba);
-    Sentencia s(
-        datos.TGraba,
-        QStringLiteral("insert into SERVICIOS_REDIXO (COD_SERVICIO, TIPO_LLAVE, LLAVE, LLAVE_PAGO, "
-                       "MONTO, NOMBRE, PERIODO, ERROR_DESCRIPCION, FECHA_TRANSACCION, TIPO_TRANSACCION) "
-                       "values (:servicio, :tipoLlave, :llave, :llavePago, :monto, :nombre, :periodo, "
-                       ":nota, :fecha, 'Pago') returning CONSECUTIVO_TRANSACCION"));
+    Sentencia s(datos.TGraba,
+                QStringLiteral(
+                    "insert into SERVICIOS_REDIXO (COD_SERVICIO, TIPO_LLAVE, LLAVE, LLAVE_PAGO, "
+                    "MONTO, NOMBRE, PERIODO, REFERENCIA, ERROR_DESCRIPCION, FECHA_TRANSACCION, "
+                    "TIPO_TRANSACCION) values (:servicio, :tipoLlave, :llave, :llavePago, :monto, :nombre, "
+                    ":periodo, :referencia, :nota, :fecha, :tipo) returning CONSECUTIVO_TRANSACCION"));
     s.ejecutar({{QStringLiteral("SERVICIO"), texto(v.servicio)},
                 {QStringLiteral("TIPOLLAVE"), texto(v.tipoLlave)},
                 {QStringLiteral("LLAVE"), texto(v.llave)},
@@ -58,6 +58,8 @@ qlonglong anotarEnvio(Sesion& sesion, const Envio& v) {
                 {QStringLiteral("MONTO"), texto(v.monto)},
                 {QStringLiteral("NOMBRE"), texto(v.nombre)},
                 {QStringLiteral("PERIODO"), texto(v.periodo)},
+                {QStringLiteral("REFERENCIA"), texto(v.referencia)},
+                {QStringLiteral("TIPO"), v.tipoTransaccion},
                 {QStringLiteral("NOTA"), nota},
                 {QStringLiteral("FECHA"), ahora.date()}});
     const qlonglong fila = s.filaDevuelta().at(0).toLongLong();
@@ -82,10 +84,36 @@ QStringList completar(Sesion& sesion, qlonglong fila, const ValoresFila& valores
     s.setParametro(QStringLiteral("fila"), fila);
     s.abrir();
     if (s.fin())
-        throw ErrorBaseDatos(
-            QStringLiteral("La fila %1 del pago ya no está en el historial de servicios").arg(fila));
+        throw ErrorBaseDatos(QStringLiteral("La fila %1 ya no está en el historial de servicios").arg(fila));
     s.editar();
     return publicarFilaServicio(s, valores);
+}
+
+qlonglong reversionDesconocida(Sesion& sesion, const QString& servicio, const QString& referencia) {
+    Consulta& q = sesion.datos().Query_Lee;
+    CierreConsulta cierre(q);
+    q.setSql(
+        QStringLiteral("select first 1 CONSECUTIVO_TRANSACCION from SERVICIOS_REDIXO where "
+                       "TIPO_TRANSACCION = 'Reversion' and COD_ERROR is null and COD_SERVICIO = :servicio "
+                       "and REFERENCIA = :referencia order by CONSECUTIVO_TRANSACCION"));
+    q.setParametro(QStringLiteral("servicio"), servicio);
+    q.setParametro(QStringLiteral("referencia"), referencia);
+    q.abrir();
+    return q.fin() ? 0 : q.entero(QStringLiteral("CONSECUTIVO_TRANSACCION"));
+}
+
+bool otraReversion(Sesion& sesion, const QString& servicio, const QString& referencia, qlonglong excepto) {
+    Consulta& q = sesion.datos().Query_Lee;
+    CierreConsulta cierre(q);
+    q.setSql(
+        QStringLiteral("select count(*) as N from SERVICIOS_REDIXO where TIPO_TRANSACCION = 'Reversion' "
+                       "and (COD_ERROR is null or COD_ERROR in ('0', '00')) and COD_SERVICIO = :servicio "
+                       "and REFERENCIA = :referencia and CONSECUTIVO_TRANSACCION <> :excepto"));
+    q.setParametro(QStringLiteral("servicio"), servicio);
+    q.setParametro(QStringLiteral("referencia"), referencia);
+    q.setParametro(QStringLiteral("excepto"), excepto);
+    q.abrir();
+    return q.entero(QStringLiteral("N")) > 0;
 }
 
 bool esDesconocido(const QString& tipoTransaccion, const QVariant& codError) {

@@ -34,6 +34,10 @@ EstadoRecibo estadoDelRecibo(Sesion& sesion, const QString& servicio, const QStr
 
 struct Envio {
     QString servicio, tipoLlave, llave, llavePago, monto, nombre, periodo, referenciaEnviada;
+    // A reversal is written ahead the same way, as a "Reversion" row carrying
+    // the reversed payment's reference.
+    QString tipoTransaccion = QStringLiteral("Pago");
+    QString referencia;
 };
 // Writes the row ahead, committed; its CONSECUTIVO_TRANSACCION.
 qlonglong anotarEnvio(Sesion& sesion, const Envio& envio);
@@ -42,6 +46,13 @@ void descartarEnvio(Sesion& sesion, qlonglong fila);
 // Completes the row with the answer's columns (TServicios ends on it). The
 // texts a column had to cut are returned, each "COLUMNA: whole text".
 QStringList completar(Sesion& sesion, qlonglong fila, const ValoresFila& valores);
+
+// The "Reversion" row of that payment (service + reference) written ahead and
+// not completed: its CONSECUTIVO_TRANSACCION, 0 when there is none.
+qlonglong reversionDesconocida(Sesion& sesion, const QString& servicio, const QString& referencia);
+// Another reversal of that payment is on record (applied, or its outcome
+// unknown), besides the row `excepto`.
+bool otraReversion(Sesion& sesion, const QString& servicio, const QString& referencia, qlonglong excepto);
 
 // The row is on "Pago" with COD_ERROR NULL.
 bool esDesconocido(const QString& tipoTransaccion, const QVariant& codError);

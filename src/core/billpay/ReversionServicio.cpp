@@ -2,9 +2,12 @@
 
 #include "DiarioServicios.h"
 #include "FormatosCobro.h"
+#include "LiquidacionReversion.h"
+#include "PagosPendientes.h"
 #include "PasoCobro.h"
 #include "cobro/DineroMovido.h"
 #include "common/Cajero.h"
+#include "common/Errores.h"
 #include "common/FormatoRegional.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
@@ -26,47 +29,58 @@ bool yaRevertido(TRDatos& datos, const QString& servicio, const QString& referen
 }
 } // namespace
 
+ValoresFila filaDeReversion(const Recibo& pago, bool electricidad, const QDate& hoy) {
+    ValoresFila fila =
+        copiaDeFila(pago, {"TIPO_LLAVE", "LLAVE", "LLAVE_PAGO", "REFERENCIA", "NOMBRE", "MONEDA", "MONTO",
+                           "PERIODO", "FECHA_VENCIMIENTO", "NUMERO_RECIBO", "IMPUESTO", "COMISION",
+                           "LECTURA_ACTUAL", "LECTURA_ANTERIOR", "CONFIRMACION"});
+    const ValoresFila propias =
+        electricidad
+            ? copiaDeFila(pago, {"TRAMITE", "VALOR_SERVICIO", "NISE", "LOCALIZADOR", "CLIENTE_REDIXO",
+                                 "FACTURA", "CONSUMO", "FECHA_DESDE", "FECHA_HASTA", "MEDIDOR",
+                                 "MONTO_FACTURADO", "IMPUESTO_BOMBEROS", "FECHA_TRANSACCION"})
+            : copiaDeFila(pago, {"NUMERO", "MES_COBRO", "CAJA", "TARIFA_BASICA", "EXCEDENTE", "INTERNACIONAL",
+                                 "INTERURBANO", "CARGOS_FIJOS", "NUEVE_ONCE", "OTROS_CARGOS", "CELULAR_PLENO",
+                                 "CELULAR_REDUCIDO", "MONTO_CREDITO", "MONTO_RETENCION_RENTA",
+                                 "FECHA_LECTURA", "IMPULSOS"});
+    fila.insert(fila.end(), propias.begin(), propias.end());
+    if (!electricidad) {
+        fila.emplace_back(QStringLiteral("FECHA_REVERSION"), FormatoRegional::actual().fecha(hoy));
+        fila.emplace_back(QStringLiteral("FECHA_TRANSACCION"), hoy);
+    }
+    fila.emplace_back(QStringLiteral("TIPO_TRANSACCION"), QStringLiteral("Reversion"));
+    return fila;
+}
+
 ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
     ResultadoCobro r{pedido.estado};
     TRDatos& datos = sesion_.datos();
     const Recibo& recibo = pedido.estado.recibo;
     if (!reciboParaSegundoPaso(recibo, QStringLiteral("Pago"), QStringLiteral("revertir"), cajero_)) return r;
+    const auto pago = [&](const char* columna) { return recibo.texto(QLatin1StringView(columna)); };
+    const QString referencia = pago("REFERENCIA"); // the network's reference of the payment
+
+    // A reversal of this payment whose outcome is unknown is settled, never
+    // sent again.
+    if (const qlonglong pendiente =
+            PagosPendientes::reversionDesconocida(sesion_, pago("COD_SERVICIO"), referencia))
+        return LiquidacionReversion(sesion_, cajero_).ejecutar(pedido, pendiente);
+
     if (!sesion_.puedeAsentarCaja(cajero_)) return r;
     if (!sesion_.validarConexion(Sesion::Servicio::Servicios, cajero_)) return r;
 
     const bool electricidad = r.estado.servicioLista == PedidoCobro::Electricidad;
-    const auto pago = [&](const char* columna) { return recibo.texto(QLatin1StringView(columna)); };
     ZNQws_servicios::tipoInfoServicio1 info;
     info.Llave = pago("LLAVE");
     info.Servicio = pago("COD_SERVICIO");
-    info.Referencia = pago("REFERENCIA"); // the network's reference of the payment
+    info.Referencia = referencia;
     const ZNQws_servicios::tipoInfoSeguridad seguridad = sesion_.credenciales();
 
     // The reversal repeats the payment's data as stored.
-    ValoresFila fila =
-        copiaDeFila(recibo, {"TIPO_LLAVE", "LLAVE", "LLAVE_PAGO", "REFERENCIA", "NOMBRE", "MONEDA", "MONTO",
-                             "PERIODO", "FECHA_VENCIMIENTO", "NUMERO_RECIBO", "IMPUESTO", "COMISION",
-                             "LECTURA_ACTUAL", "LECTURA_ANTERIOR", "CONFIRMACION"});
-    const ValoresFila propias =
-        electricidad
-            ? copiaDeFila(recibo, {"TRAMITE", "VALOR_SERVICIO", "NISE", "LOCALIZADOR", "CLIENTE_REDIXO",
-                                   "FACTURA", "CONSUMO", "FECHA_DESDE", "FECHA_HASTA", "MEDIDOR",
-                                   "MONTO_FACTURADO", "IMPUESTO_BOMBEROS", "FECHA_TRANSACCION"})
-            : copiaDeFila(recibo, {"NUMERO", "MES_COBRO", "CAJA", "TARIFA_BASICA", "EXCEDENTE",
-                                   "INTERNACIONAL", "INTERURBANO", "CARGOS_FIJOS", "NUEVE_ONCE",
-                                   "OTROS_CARGOS", "CELULAR_PLENO", "CELULAR_REDUCIDO", "MONTO_CREDITO",
-                                   "MONTO_RETENCION_RENTA", "FECHA_LECTURA", "IMPULSOS"});
-    fila.insert(fila.end(), propias.begin(), propias.end());
-    if (!electricidad) {
-        const QDate hoy = sesion_.reloj().hoy();
-        fila.emplace_back(QStringLiteral("FECHA_REVERSION"), FormatoRegional::actual().fecha(hoy));
-        fila.emplace_back(QStringLiteral("FECHA_TRANSACCION"), hoy);
-    }
-    fila.emplace_back(QStringLiteral("TIPO_TRANSACCION"), QStringLiteral("Reversion"));
+    ValoresFila fila = filaDeReversion(recibo, electricidad, sesion_.reloj().hoy());
 
     // Checked again right before sending: the list may be minutes old and
     // another till may have reversed the payment, or its entry changed.
-    const QString referencia = pago("REFERENCIA");
     if (yaRevertido(datos, pago("COD_SERVICIO"), referencia)) {
         cajero_.aviso(
             Icono::Advertencia, QStringLiteral("Pago ya revertido"),
@@ -76,13 +90,67 @@ ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
     }
     if (!sesion_.caja().ExisteReciboEnCajaDiaria(referencia, cajero_)) return r;
 
+    // The attempt is on record before anything goes out; of two tills that
+    // write theirs at the same moment, whoever then sees the other's backs off.
+    PagosPendientes::Envio envio;
+    envio.servicio = pago("COD_SERVICIO");
+    envio.tipoLlave = pago("TIPO_LLAVE");
+    envio.llave = pago("LLAVE");
+    envio.llavePago = pago("LLAVE_PAGO");
+    envio.monto = pago("MONTO");
+    envio.nombre = pago("NOMBRE");
+    envio.periodo = pago("PERIODO");
+    envio.referenciaEnviada = referencia;
+    envio.tipoTransaccion = QStringLiteral("Reversion");
+    envio.referencia = referencia;
+    qlonglong filaDiario = 0;
+    try {
+        filaDiario = PagosPendientes::anotarEnvio(sesion_, envio);
+        if (PagosPendientes::otraReversion(sesion_, envio.servicio, referencia, filaDiario)) {
+            PagosPendientes::descartarEnvio(sesion_, filaDiario);
+            cajero_.aviso(Icono::Advertencia, QStringLiteral("Pago ya revertido"),
+                          QStringLiteral("Otra caja ya envió la reversión del pago con referencia %1; no "
+                                         "se envía otra.")
+                              .arg(referencia));
+            return r;
+        }
+    } catch (const std::exception& e) {
+        avisarFalla(
+            sesion_, cajero_,
+            QStringLiteral("La reversión no se envió: no se pudo anotar en el historial de servicios.\r\n") +
+                textoError(e));
+        return r;
+    }
+
     ZNQws_servicios::ReversarServicioSalida s;
     bool exito = false;
     try {
         s = sesion_.HTTPRIO1_Servicios().ReversarServicio(info, seguridad);
         exito = procedimientoExitoso(s.ErrorCodigo);
     } catch (const std::exception& e) {
+        const auto* red = dynamic_cast<const ErrorRed*>(&e);
+        if (red && !red->puedeHaberLlegado()) {
+            try {
+                PagosPendientes::descartarEnvio(sesion_, filaDiario);
+            } catch (...) {
+                // Left on record as unknown: pressing "Revertir" again settles it.
+            }
+            avisarFalla(sesion_, cajero_, textoError(e));
+            return r;
+        }
         avisarFalla(sesion_, cajero_, textoError(e));
+        cajero_.aspectoDetalle(Aspecto::Fallo);
+        cajero_.detalle(sesion_.hora() +
+                        QStringLiteral("La reversión pudo haberse aplicado en Red Ixó: quedó anotada con "
+                                       "resultado desconocido."));
+        cajero_.aviso(Icono::Advertencia, QStringLiteral("Reversión sin confirmar"),
+                      QStringLiteral("Red Ixó no confirmó la reversión del pago con referencia %1 (¢%2), "
+                                     "pero pudo haberla aplicado. Quedó anotada con resultado "
+                                     "desconocido.\r\nNo devuelva el dinero todavía. Busque el pago con "
+                                     "una \"Reversión\" de la llave y presione \"Revertir\": se verifica "
+                                     "con la lista de pagos del día de Red Ixó y, si se aplicó, se anula en "
+                                     "caja diaria.")
+                          .arg(referencia, pago("MONTO")));
         return r;
     }
     PanelCliente& panel = r.estado.panel;
@@ -100,7 +168,9 @@ ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
     const QString llave = pago("LLAVE");
     const QString monto = pago("MONTO");
 
-    const auto diario = [&] { anotarRecortes(sesion_, cajero_, agregarFilaServicio(datos, fila)); };
+    const auto diario = [&] {
+        anotarRecortes(sesion_, cajero_, PagosPendientes::completar(sesion_, filaDiario, fila));
+    };
     if (!exito) {
         cerrarRechazada(sesion_, cajero_, r, diario);
         return r;

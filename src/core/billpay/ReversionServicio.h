@@ -1,10 +1,17 @@
 #pragma once
-// The reversal of the receipt list's current "Pago" row, made today
+// The reversal of the chosen "Pago" receipt, made today
 // (ReversionServicioTelefonico, ReversionServicioEnergia): ReversarServicio
-// with the payment's reference; a "Reversion" row for every answer; on
-// success the payment's cash-ledger entry turned into a reversal, the receipt
-// marked "** REVERSION **"; the drawer when ticked, whatever the answer.
+// with the payment's reference. Its "Reversion" row is written ahead with
+// COD_ERROR NULL before the request goes out and completed with the answer; on
+// success the payment's cash-ledger entry is turned into a reversal and the
+// receipt marked "** REVERSION **"; the drawer when ticked, whatever the
+// answer. When the answer is lost the row stays as an unknown outcome, and
+// "Revertir" on that payment settles it (LiquidacionReversion.h) instead of
+// sending again.
+#include "DiarioServicios.h"
 #include "PedidoCobro.h"
+
+#include <QDate>
 
 class Cajero;
 class Sesion;
@@ -18,3 +25,7 @@ private:
     Sesion& sesion_;
     Cajero& cajero_;
 };
+
+// The row a reversal journals: the payment's data as stored, the variant's own
+// columns, "Reversion" and, for telephony, today's date.
+ValoresFila filaDeReversion(const Recibo& pago, bool electricidad, const QDate& hoy);
