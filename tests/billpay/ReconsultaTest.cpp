@@ -142,8 +142,9 @@ TEST(ReconsultaServicio, SinPagoYReferenciaDesconocida) {
 }
 
 // An error once the request went out, in a reversal or a re-query: the two
-// dialogs and the log line, nothing journaled or booked, the tab left as it
-// was for the cashier to see.
+// dialogs and the log line, nothing booked, the tab left as it was for the
+// cashier to see. The reversal may have been applied: it stays on record as
+// unknown (its row written ahead) and the cashier is told so.
 TEST(SegundoPaso, ErrorTrasEnviarRevertirOReconsultar) {
     SesionDePrueba s;
     PaginaCobro p(s);
@@ -154,8 +155,10 @@ TEST(SegundoPaso, ErrorTrasEnviarRevertirOReconsultar) {
         int operacion;
         const char* peticion;
         const char* boton;
-    } casos[] = {{"reversión", PedidoCobro::Reversion, "ReversarServicio", "Revertir"},
-                 {"reconsulta", PedidoCobro::Reconsulta, "ReconsultaServicio", "Reconsultar"}};
+        size_t avisos;
+        const char* reversiones; // COD_ERROR of the journal's "Reversion" rows
+    } casos[] = {{"reversión", PedidoCobro::Reversion, "ReversarServicio", "Revertir", 3, "<null>"},
+                 {"reconsulta", PedidoCobro::Reconsulta, "ReconsultaServicio", "Reconsultar", 2, "<null>"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         s.cajero().avisos.clear();
@@ -164,12 +167,13 @@ TEST(SegundoPaso, ErrorTrasEnviarRevertirOReconsultar) {
         ASSERT_EQ(p.estado.boton.texto(), QString::fromLatin1(c.boton));
         s.red.falla(QStringLiteral("cortar"), QString::fromLatin1(c.peticion));
         const ResultadoCobro r = p.segundoPaso();
-        ASSERT_EQ(s.cajero().avisos.size(), 2u);
-        EXPECT_EQ(
-            s.cajero().lineas.last(),
-            QStringLiteral("12/12/26 10:30:00 - Error de conexión, no se puede continuar con la operación"));
+        ASSERT_EQ(s.cajero().avisos.size(), c.avisos);
+        EXPECT_TRUE(s.cajero().lineas.contains(
+            QStringLiteral("12/12/26 10:30:00 - Error de conexión, no se puede continuar con la operación")));
         EXPECT_EQ(peticiones(s.red, QString::fromLatin1(c.peticion)).size(), 1);
-        EXPECT_TRUE(filasDiario(s.base, QStringLiteral("Reversion")).isEmpty());
+        const QList<Fila> rev = filasDiario(s.base, QStringLiteral("Reversion"));
+        ASSERT_EQ(rev.size(), 1); // the re-query leaves the reversal's as it was
+        EXPECT_EQ(rev[0].value("COD_ERROR"), QLatin1String(c.reversiones));
         EXPECT_TRUE(filasDiario(s.base, QStringLiteral("Reconsulta")).isEmpty());
         EXPECT_TRUE(mismaFila(asientosServicios(s.base).value(0), caja.value(0)));
         EXPECT_TRUE(r.estado.boton.habilitado);

@@ -64,7 +64,8 @@ TEST(BaseCaida, AntesDeLaOperacionNoSeHaceNada) {
 
 // The network applies the top-up; the server goes away while its answer is on
 // the way. The cash is in the drawer: the cashier is told to book it by hand,
-// with voucher, phone and amount; no row exists half-written.
+// with voucher, phone and amount; the top-up stays on record as unverified, as
+// it was written before it went out.
 TEST(BaseCaida, DuranteLaOperacionSeDiceQueAnotar) {
     SesionDePrueba s;
     s.red.falla(QStringLiteral("lento"), QStringLiteral("ProcesoGeneral"),
@@ -96,7 +97,11 @@ TEST(BaseCaida, DuranteLaOperacionSeDiceQueAnotar) {
                                               "comprobante %1, teléfono 88881234.")
                                    .arg(venta.comprobante())))
         << texto.toStdString();
-    EXPECT_EQ(valor(s, QStringLiteral("select count(*) from TRANSACCIONES_RED_IXO")), QStringLiteral("0"));
+    // The row written before the request went out stays: unverified, for a
+    // re-query after the restart to settle.
+    EXPECT_EQ(valor(s, QStringLiteral("select COMPROBANTE || ':' || RECARGA_ESTADO from "
+                                      "TRANSACCIONES_RED_IXO")),
+              QStringLiteral("%1:99").arg(venta.comprobante()));
     EXPECT_EQ(valor(s, QStringLiteral("select count(*) from CAJA_DIARIA")), QStringLiteral("0"));
 
     // The next operation stops before anything.

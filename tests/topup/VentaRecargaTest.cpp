@@ -683,12 +683,18 @@ TEST(VentaRecarga, ConfirmadaSeAsientaAunqueElDiarioFalle) {
     EXPECT_TRUE(s.cajero().avisos.empty());
     EXPECT_TRUE(s.cajero().lineas.join('\n').contains(QStringLiteral("31/02/2026")));
 
-    // The journal refuses every row (its key's generator is past the column).
-    s.base.sql(QStringLiteral("set generator GEN_TRANSACCIONES_RED_IXO_ID to 32767; commit;"));
+    // The journal takes the row written ahead but refuses the answer's: the
+    // row written ahead stays (a re-query settles it) and the cash is booked.
+    s.base.sql(QStringLiteral(
+        "create exception DIARIO_NO 'Diario lleno'; commit;"
+        "set term ^; create trigger DIARIO_NO for TRANSACCIONES_RED_IXO before insert as begin "
+        "if (new.RECARGA_ESTADO = 2) then exception DIARIO_NO; end^ set term ;^ "
+        "grant usage on exception DIARIO_NO to KORVANTE; commit;"));
     s.cajero().responder(kImprimir, false);
     r = venta.ejecutar(recarga(QStringLiteral("88882002")));
     EXPECT_EQ(r.desenlace, Desenlace::Exitosa);
     EXPECT_EQ(asientosDe(s, venta.comprobante()), 1);
+    EXPECT_EQ(diario(s, venta.comprobante()), QStringLiteral("Recarga|1|88882002|1000.00|2026-12-12|99|ana"));
     ASSERT_EQ(s.cajero().avisos.size(), 1u);
     QString texto = s.cajero().avisos[0].texto;
     EXPECT_TRUE(
@@ -717,6 +723,15 @@ TEST(VentaRecarga, ConfirmadaSeAsientaAunqueElDiarioFalle) {
                                               "comprobante %1, teléfono 88882003.")
                                    .arg(venta.comprobante())))
         << texto.toStdString();
+    EXPECT_EQ(pedidosEnviados(s.red), 3);
+
+    // The journal refuses even the row written ahead: nothing goes out.
+    s.base.sql(QStringLiteral("set generator GEN_TRANSACCIONES_RED_IXO_ID to 32767; commit;"));
+    s.cajero().avisos.clear();
+    r = venta.ejecutar(recarga(QStringLiteral("88882004")));
+    EXPECT_EQ(r.desenlace, Desenlace::Rechazada);
+    ASSERT_EQ(s.cajero().avisos.size(), 1u);
+    EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Recarga no enviada"));
     EXPECT_EQ(pedidosEnviados(s.red), 3);
 }
 

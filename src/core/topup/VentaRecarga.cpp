@@ -8,6 +8,8 @@
 #include "common/Codigos.h"
 #include "common/Errores.h"
 #include "common/FormatoRegional.h"
+#include "data/Escritura.h"
+#include "data/Sentencia.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
 #include "net/ConexionRedIxo.h"
@@ -184,6 +186,8 @@ ResultadoRecarga VentaRecarga::ejecutar(const PedidoRecarga& p) {
         return r;
     }
 
+    if (esRecarga && !anotarEnvio(v)) return r;
+
     const Terminal& terminal = sesion_.terminal();
     ZNQws_recargas::tipoTransaccion t;
     t.Operacion = nombreOperacion(op);
@@ -200,10 +204,12 @@ ResultadoRecarga VentaRecarga::ejecutar(const PedidoRecarga& p) {
     try {
         s = sesion_.HTTPRIO1_Recargas().ProcesoGeneral(sesion_.credenciales(), t);
     } catch (const ErrorRed& e) {
-        if (esRecarga && e.puedeHaberLlegado())
+        if (esRecarga && e.puedeHaberLlegado()) {
             sinVerificar(p, v, r, e.texto());
-        else
+        } else {
+            if (esRecarga) descartarEnvio();
             sinRespuesta(r);
+        }
         return r;
     }
 
@@ -264,7 +270,7 @@ ResultadoRecarga VentaRecarga::ejecutar(const PedidoRecarga& p) {
     }
 
     if (*estado == kEstadoExitosa) {
-        exitosa(p, v, r, [&] { asiento.registrar(sesion_.datos().TTransacciones); });
+        exitosa(p, v, r, [&] { asentarDiario(asiento); });
         return r;
     }
     QString error;
@@ -279,13 +285,64 @@ ResultadoRecarga VentaRecarga::ejecutar(const PedidoRecarga& p) {
     return r;
 }
 
+void VentaRecarga::asentarDiario(const AsientoRecarga& asiento) {
+    TRDatos& datos = sesion_.datos();
+    // The row written ahead gives way to the answer's in one transaction (the
+    // data set's post commits it): a failure leaves the row written ahead, an
+    // unknown outcome a re-query settles.
+    Escritura escritura(datos.TGraba);
+    if (anotada_)
+        Sentencia(datos.TGraba, QStringLiteral("delete from TRANSACCIONES_RED_IXO where COMPROBANTE = "
+                                               ":comprobante and TIPO_TRANSACCION = 'Recarga' and "
+                                               "RECARGA_ESTADO = 99 and COD_OPERACION is null"))
+            .ejecutar({{QStringLiteral("COMPROBANTE"), comprobante_}});
+    asiento.registrar(datos.TTransacciones);
+    escritura.confirmar();
+    anotada_ = false;
+}
+
 bool VentaRecarga::registrar(const AsientoRecarga& asiento, QString* error) {
     try {
-        asiento.registrar(sesion_.datos().TTransacciones);
+        asentarDiario(asiento);
         return true;
     } catch (const ErrorRedIxo& e) {
         *error = e.texto();
         return false;
+    }
+}
+
+bool VentaRecarga::anotarEnvio(const RecargaValida& v) {
+    AsientoRecarga a = asientoDeLoEnviado(v);
+    a.RECARGA_ESTADO = kEstadoSinVerificar;
+    a.RECARGA_DETALLE = QStringLiteral("Sin verificar: reconsulte el comprobante antes de volver a vender");
+    a.ERROR_DESCRIPCION =
+        QStringLiteral("Resultado desconocido: enviada a Red Ixó el %1 por %2")
+            .arg(FormatoRegional::actual().fechaHora(sesion_.reloj().ahora()), a.USUARIO_LOGUEADO)
+            .left(255);
+    QString error;
+    if (registrar(a, &error)) {
+        anotada_ = true;
+        return true;
+    }
+    cajero_.detalle(sesion_.hora() + QStringLiteral("No se pudo anotar la recarga: ") + error);
+    cajero_.aviso(Icono::Error, QStringLiteral("Recarga no enviada"),
+                  QStringLiteral("La recarga no se envió: no se pudo anotar en el historial.\r\n") + error);
+    return false;
+}
+
+void VentaRecarga::descartarEnvio() {
+    if (!anotada_) return;
+    try {
+        TRDatos& datos = sesion_.datos();
+        Escritura escritura(datos.TGraba);
+        Sentencia(datos.TGraba, QStringLiteral("delete from TRANSACCIONES_RED_IXO where COMPROBANTE = "
+                                               ":comprobante and TIPO_TRANSACCION = 'Recarga' and "
+                                               "RECARGA_ESTADO = 99 and COD_OPERACION is null"))
+            .ejecutar({{QStringLiteral("COMPROBANTE"), comprobante_}});
+        escritura.confirmar();
+        anotada_ = false;
+    } catch (const ErrorRedIxo&) {
+        // Left on record as unverified: a re-query settles it as not applied.
     }
 }
 
@@ -318,7 +375,8 @@ void VentaRecarga::sinVerificar(const PedidoRecarga& p, const RecargaValida& v, 
     a.RECARGA_ESTADO = kEstadoSinVerificar;
     a.RECARGA_DETALLE = QStringLiteral("Sin verificar: reconsulte el comprobante antes de volver a vender");
     QString error;
-    const bool guardada = registrar(a, &error);
+    // The row written ahead takes the reason; it stays if that fails.
+    const bool guardada = registrar(a, &error) || anotada_;
 
     r.desenlace = ResultadoRecarga::Desenlace::SinVerificar;
     r.fecha = FormatoRegional::actual().fecha(sesion_.reloj().hoy());

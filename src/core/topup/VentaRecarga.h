@@ -69,7 +69,12 @@ private:
     void sinVerificar(const PedidoRecarga& p, const RecargaValida& v, ResultadoRecarga& r,
                       const QString& motivo);
     void noRegistrada(ResultadoRecarga& r, const QString& motivo);
+    // Journals the answer's row, in place of the row written ahead. Throws.
+    void asentarDiario(const AsientoRecarga& asiento);
     bool registrar(const AsientoRecarga& asiento, QString* error);
+    // The top-up on record before it goes out: its row, state 99, committed.
+    bool anotarEnvio(const RecargaValida& v);
+    void descartarEnvio();
     void exitosa(const PedidoRecarga& p, const RecargaValida& v, ResultadoRecarga& r,
                  const std::function<void()>& diario);
     void reconsultada(const PedidoRecarga& p, const QString& estado, const QString& errorCodigo);
@@ -78,5 +83,6 @@ private:
     Sesion& sesion_;
     Cajero& cajero_;
     qlonglong comprobante_ = 0;
+    bool anotada_ = false; // this top-up's row was written ahead
     std::function<void(const ResultadoRecarga&)> mostrar_;
 };
