@@ -328,7 +328,7 @@ TEST(PagoServicio, ErroresTrasElCobro) {
         "El pago del recibo 25-22223333-201403 (referencia 700001, ¢12,500.00) se aplicó en Red Ixó.")))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("La caja esta cerrada"))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("Cobre ¢12,500.00 y regístrelo a mano")))
+    EXPECT_TRUE(texto.contains(QStringLiteral("Cobre ¢12,500.00. Caja diaria no lo registró")))
         << texto.toStdString();
     ASSERT_EQ(filasDiario(s.base, QStringLiteral("Pago")).size(), 1);
     EXPECT_EQ(filasDiario(s.base, QStringLiteral("Pago"))[0].value("COD_ERROR"), QStringLiteral("00"));

@@ -125,14 +125,25 @@ void red(Modulo& m, const char* nombre, const char* op, QMap<QString, QString> p
 
 const Falla kFallas[] = {
     {"descripcion-inalcanzable",
-     [](Modulo& m, const char*) { red(m, "http-estado", "wsdl", {{"veces", "0"}}); }},
-    {"ping-falla", [](Modulo& m, const char*) { red(m, "http500", "Ping", {{"veces", "0"}}); }},
-    {"ping-responde-otra-cosa", [](Modulo& m, const char*) { red(m, "pong-otro", "Ping", {{"veces", "0"}}); }},
+     [](Modulo& m, const char*) {
+         red(m, "http-estado", "wsdl", {{"veces", "0"}});
+     }},
+    {"ping-falla",
+     [](Modulo& m, const char*) {
+         red(m, "http500", "Ping", {{"veces", "0"}});
+     }},
+    {"ping-responde-otra-cosa",
+     [](Modulo& m, const char*) {
+         red(m, "pong-otro", "Ping", {{"veces", "0"}});
+     }},
     {"rechazo-http500", [](Modulo& m, const char* op) { red(m, "http500", op); }},
     {"fallo-soap", [](Modulo& m, const char* op) { red(m, "fallo-soap", op); }},
     {"pagina-html", [](Modulo& m, const char* op) { red(m, "html", op); }},
     {"estado-503", [](Modulo& m, const char* op) { red(m, "http-estado", op); }},
-    {"aplicada-y-conexion-cortada", [](Modulo& m, const char* op) { red(m, "cortar", op, {{"veces", "2"}}); }},
+    {"aplicada-y-conexion-cortada",
+     [](Modulo& m, const char* op) {
+         red(m, "cortar", op, {{"veces", "2"}});
+     }},
     {"respuesta-cortada", [](Modulo& m, const char* op) { red(m, "xml-malo", op); }},
     {"respuesta-vacia", [](Modulo& m, const char* op) { red(m, "vacio", op); }},
     {"respuesta-sin-elementos", [](Modulo& m, const char* op) { red(m, "sin-elementos", op); }},
@@ -145,7 +156,10 @@ const Falla kFallas[] = {
                   QStringLiteral("old.COD_ERROR is null and new.COD_ERROR is not null"));
      }},
     {"base-perdida-con-la-respuesta-en-camino",
-     [](Modulo& m, const char* op) { red(m, "lento", op, {{"ms", "1500"}}); }, true},
+     [](Modulo& m, const char* op) {
+         red(m, "lento", op, {{"ms", "1500"}});
+     },
+     true},
     {"caja-rechaza",
      [](Modulo& m, const char*) {
          prohibir(m.s, m.prohibidas, QStringLiteral("CAJA_DIARIA"), QStringLiteral("before insert or update"),
@@ -203,7 +217,8 @@ TEST_P(MatrizFallos, LosLibrosCuadran) {
     }
     PedidoCobro segundo;
     if (c.operacion != Operacion::Recarga)
-        segundo = m.elegir(c.operacion == Operacion::Pago ? PedidoCobro::Pago : PedidoCobro::Reversion, llave);
+        segundo =
+            m.elegir(c.operacion == Operacion::Pago ? PedidoCobro::Pago : PedidoCobro::Reversion, llave);
 
     c.falla->preparar(m, op);
     std::atomic<bool> listo = false;
@@ -233,15 +248,31 @@ TEST_P(MatrizFallos, LosLibrosCuadran) {
     if (c.falla->cortaLaBase) m.reiniciar();
 
     // Whatever is unknown is settled, as the cashier is told to.
-    for (const QString& comprobante :
-         columna(m.s, QStringLiteral("select COMPROBANTE from TRANSACCIONES_RED_IXO where RECARGA_ESTADO = 99 "
-                                     "and COD_OPERACION is null")))
+    // Unverified top-ups, and applied ones the ledger missed.
+    for (const QString& comprobante : columna(
+             m.s, QStringLiteral("select COMPROBANTE from TRANSACCIONES_RED_IXO t where (RECARGA_ESTADO = 99 "
+                                 "and COD_OPERACION is null) or (RECARGA_ESTADO = 2 and not exists (select 1 "
+                                 "from CAJA_DIARIA c where c.CODIGO_MOVIMIENTO = 8 and c.COMPROBANTE = "
+                                 "cast(t.COMPROBANTE as varchar(20))))")))
         m.reconsultarRecarga(comprobante);
-    if (valor(m.s, QStringLiteral("select count(*) from SERVICIOS_REDIXO where TIPO_TRANSACCION = 'Pago' and "
+    // Unknown payments, and payments or reversals the ledger missed.
+    const QString revertido =
+        QStringLiteral("exists (select 1 from SERVICIOS_REDIXO r where r.TIPO_TRANSACCION = 'Reversion' and "
+                       "r.COD_ERROR = '00' and r.REFERENCIA = p.REFERENCIA)");
+    const QString asiento = QStringLiteral("(select 1 from CAJA_DIARIA c where c.CODIGO_MOVIMIENTO = 9 and "
+                                           "trim(leading '0' from c.COMPROBANTE) = p.REFERENCIA");
+    const bool cajaIncompleta =
+        valor(m.s, QStringLiteral("select count(*) from SERVICIOS_REDIXO p where p.TIPO_TRANSACCION = 'Pago' and "
+                                  "p.COD_ERROR = '00' and ((not %1 and not exists %2)) or (%1 and exists %2 and "
+                                  "c.IMPORTE_EFECTIVO <> 0)))")
+                          .arg(revertido, asiento)) != QLatin1String("0");
+    if (cajaIncompleta ||
+        valor(m.s, QStringLiteral("select count(*) from SERVICIOS_REDIXO where TIPO_TRANSACCION = 'Pago' and "
                                   "COD_ERROR is null")) != QLatin1String("0"))
         m.segundoPaso(m.elegir(PedidoCobro::Reconsulta, llave));
-    if (valor(m.s, QStringLiteral("select count(*) from SERVICIOS_REDIXO where TIPO_TRANSACCION = 'Reversion' "
-                                  "and COD_ERROR is null")) != QLatin1String("0"))
+    if (valor(m.s,
+              QStringLiteral("select count(*) from SERVICIOS_REDIXO where TIPO_TRANSACCION = 'Reversion' "
+                             "and COD_ERROR is null")) != QLatin1String("0"))
         m.segundoPaso(m.elegir(PedidoCobro::Reversion, llave));
 
     // The module still sells.

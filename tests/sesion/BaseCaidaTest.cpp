@@ -93,8 +93,9 @@ TEST(BaseCaida, DuranteLaOperacionSeDiceQueAnotar) {
                              .arg(venta.comprobante())))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(mensajeBaseNoDisponible())) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("Cobre ¢1,000.00 y regístrelo a mano en caja diaria: recarga, "
-                                              "comprobante %1, teléfono 88881234.")
+    EXPECT_TRUE(texto.contains(QStringLiteral("Cobre ¢1,000.00. Caja diaria no lo registró: cuando esté "
+                                              "disponible, haga una \"Reconsulta\" con el comprobante %1 "
+                                              "(teléfono 88881234)")
                                    .arg(venta.comprobante())))
         << texto.toStdString();
     // The row written before the request went out stays: unverified, for a

@@ -719,8 +719,9 @@ TEST(VentaRecarga, ConfirmadaSeAsientaAunqueElDiarioFalle) {
     ASSERT_EQ(s.cajero().avisos.size(), 1u);
     texto = s.cajero().avisos[0].texto;
     EXPECT_TRUE(texto.contains(QStringLiteral("La caja esta cerrada"))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("Cobre ¢2,500.00 y regístrelo a mano en caja diaria: recarga, "
-                                              "comprobante %1, teléfono 88882003.")
+    EXPECT_TRUE(texto.contains(QStringLiteral("Cobre ¢2,500.00. Caja diaria no lo registró: cuando esté "
+                                              "disponible, haga una \"Reconsulta\" con el comprobante %1 "
+                                              "(teléfono 88882003)")
                                    .arg(venta.comprobante())))
         << texto.toStdString();
     EXPECT_EQ(pedidosEnviados(s.red), 3);

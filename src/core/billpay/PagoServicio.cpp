@@ -181,10 +181,11 @@ ResultadoCobro PagoServicio::ejecutar(const PedidoCobro& pedido) {
     DineroMovido pasos;
     pasos.operacion = QStringLiteral("El pago del recibo %1 (referencia %2, %3)")
                           .arg(envio.llavePago, s.Referencia, montoMensaje(s.Monto));
-    pasos.aMano =
-        QStringLiteral("Cobre %1 y regístrelo a mano en caja diaria: pago de servicio %2, llave %3, "
-                       "referencia %4.")
-            .arg(montoMensaje(s.Monto), s.Servicio, s.Llave, s.Referencia);
+    pasos.aMano = QStringLiteral(
+                      "Cobre %1. Caja diaria no lo registró: cuando esté disponible, haga una \"Reconsulta\" "
+                      "de la llave %3 (servicio %2) y presione \"Reconsultar\" sobre el pago con referencia "
+                      "%4: quedará registrado; no lo registre a mano.")
+                      .arg(montoMensaje(s.Monto), s.Servicio, s.Llave, s.Referencia);
     pasos.diario = completar;
     pasos.caja = [&] {
         sesion_.caja().GuardaServPublicosCajaDiaria(codigoServicio(s.Servicio), s.Referencia,

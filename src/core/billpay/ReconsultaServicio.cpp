@@ -6,8 +6,79 @@
 #include "PagosPendientes.h"
 #include "PasoCobro.h"
 #include "common/Cajero.h"
+#include "common/Dinero.h"
+#include "common/Errores.h"
+#include "data/CajaDiaria.h"
+#include "data/Consulta.h"
+#include "data/Escritura.h"
 #include "data/TRDatos.h"
 #include "sesion/Sesion.h"
+
+#include <optional>
+
+void ReconsultaServicio::completarCaja(const Recibo& pago) {
+    const QString servicio = pago.texto(QStringLiteral("COD_SERVICIO"));
+    const QString referencia = pago.texto(QStringLiteral("REFERENCIA"));
+    const QString llave = pago.texto(QStringLiteral("LLAVE"));
+    const std::optional<Dinero> monto = Dinero::leer(pago.texto(QStringLiteral("MONTO")));
+    TRDatos& datos = sesion_.datos();
+    QString hecho;
+    try {
+        Escritura escritura(datos.TGraba);
+        {
+            Consulta& q = datos.Query_Graba;
+            CierreConsulta cierre(q);
+            // Today's payments only: an older one belongs to a day already closed.
+            q.setSql(QStringLiteral("select CONSECUTIVO_TRANSACCION from SERVICIOS_REDIXO where "
+                                    "CONSECUTIVO_TRANSACCION = :fila and COD_ERROR in ('0', '00') and "
+                                    "FECHA_TRANSACCION = :hoy with lock"));
+            q.setParametro(QStringLiteral("fila"), pago.entero(QStringLiteral("CONSECUTIVO_TRANSACCION")));
+            q.setParametro(QStringLiteral("hoy"), sesion_.reloj().hoy());
+            q.abrir();
+            if (q.fin()) {
+                escritura.revertir();
+                return;
+            }
+        }
+        bool revertido = false;
+        {
+            Consulta& q = datos.Query_Graba;
+            CierreConsulta cierre(q);
+            q.setSql(
+                QStringLiteral("select count(*) as N from SERVICIOS_REDIXO where TIPO_TRANSACCION = "
+                               "'Reversion' and COD_ERROR in ('0', '00') and COD_SERVICIO = :servicio and "
+                               "REFERENCIA = :referencia"));
+            q.setParametro(QStringLiteral("servicio"), servicio);
+            q.setParametro(QStringLiteral("referencia"), referencia);
+            q.abrir();
+            revertido = q.entero(QStringLiteral("N")) > 0;
+        }
+        CajaDiaria& caja = sesion_.caja();
+        if (!caja.tienePago(referencia)) {
+            if (!revertido && monto) {
+                caja.GuardaServPublicosCajaDiaria(codigoServicio(servicio), referencia, *monto, llave);
+                hecho = QStringLiteral("El pago con referencia %1 quedó registrado en caja diaria (¢%2).")
+                            .arg(referencia, monto->formatear());
+            }
+        } else if (revertido && datos.TCaja_Diaria.dinero(QStringLiteral("IMPORTE_EFECTIVO")) != Dinero()) {
+            caja.ModificaRegistroEnCajaDiaria(codigoServicio(servicio), referencia, llave);
+            hecho = QStringLiteral("La reversión del pago con referencia %1 quedó anulada en caja diaria.")
+                        .arg(referencia);
+        }
+        escritura.confirmar();
+    } catch (const std::exception& e) {
+        cajero_.aviso(
+            Icono::Error, QStringLiteral("Caja diaria"),
+            QStringLiteral("Caja diaria sigue sin el movimiento del pago con referencia %1; vuelva a "
+                           "reconsultarlo más tarde.\r\n")
+                    .arg(referencia) +
+                textoError(e));
+        return;
+    }
+    if (hecho.isEmpty()) return;
+    cajero_.detalle(sesion_.hora() + hecho);
+    cajero_.aviso(Icono::Informacion, QStringLiteral("Caja diaria completada"), hecho);
+}
 
 ResultadoCobro ReconsultaServicio::ejecutar(const PedidoCobro& pedido) {
     ResultadoCobro r{pedido.estado};
@@ -74,6 +145,7 @@ ResultadoCobro ReconsultaServicio::ejecutar(const PedidoCobro& pedido) {
         }
         agregarItemsDelPago(fila, respuestas, electricidad);
         anotarRecortes(sesion_, cajero_, agregarFilaServicio(datos, fila));
+        if (procedimientoExitoso(s.ErrorCodigo)) completarCaja(recibo);
         terminarSegundoPaso(datos, r);
     } catch (const std::exception& e) {
         avisarFalla(sesion_, cajero_, textoError(e));

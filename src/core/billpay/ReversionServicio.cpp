@@ -179,9 +179,11 @@ ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
     cajero_.aspectoDetalle(Aspecto::Exito);
     DineroMovido pasos;
     pasos.operacion = QStringLiteral("La reversión del pago con referencia %1 (¢%2)").arg(referencia, monto);
-    pasos.aMano = QStringLiteral("Devuelva ¢%1 y anule a mano en caja diaria el movimiento del pago con "
-                                 "referencia %2 (llave %3).")
-                      .arg(monto, referencia, llave);
+    pasos.aMano =
+        QStringLiteral("Devuelva ¢%1. Caja diaria no anuló el movimiento del pago con referencia "
+                       "%2: cuando esté disponible, haga una \"Reconsulta\" de la llave %3 y presione "
+                       "\"Reconsultar\" sobre el pago: quedará anulado; no lo anule a mano.")
+            .arg(monto, referencia, llave);
     pasos.diario = diario;
     // The payment's entry carries the payment's key in its concept.
     pasos.caja = [&] {

@@ -21,8 +21,9 @@ struct DineroMovido {
     // Who did what, as the messages start: "La recarga del comprobante 15
     // (teléfono 88881234, ¢1,000.00)". The message adds "se aplicó en Red Ixó".
     QString operacion;
-    // What the cashier must do by hand when the ledger entry fails: "Cobre
-    // ¢1,000.00 y regístrelo a mano en caja diaria: comprobante 15, ...".
+    // What the cashier must do when the ledger entry fails: collect the money
+    // and book it later through the operation's re-query, never by hand (the
+    // re-query books it exactly once).
     QString aMano;
     // Each step throws on failure; an empty step is skipped.
     std::function<void()> diario;

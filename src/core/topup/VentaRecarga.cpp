@@ -441,11 +441,13 @@ void VentaRecarga::exitosa(const PedidoRecarga& p, const RecargaValida& v, Resul
     pasos.operacion = QStringLiteral("La recarga del comprobante %1 (teléfono %2, %3)")
                           .arg(comprobante_)
                           .arg(v.telefono, colones(v.monto));
-    pasos.aMano = QStringLiteral("Cobre %1 y regístrelo a mano en caja diaria: recarga, comprobante %2, "
-                                 "teléfono %3.")
-                      .arg(colones(v.monto))
-                      .arg(comprobante_)
-                      .arg(v.telefono);
+    pasos.aMano =
+        QStringLiteral("Cobre %1. Caja diaria no lo registró: cuando esté disponible, haga una "
+                       "\"Reconsulta\" con el comprobante %2 (teléfono %3) y quedará registrado; no "
+                       "lo registre a mano.")
+            .arg(colones(v.monto))
+            .arg(comprobante_)
+            .arg(v.telefono);
     pasos.diario = diario;
     pasos.caja = [&] { sesion_.caja().GuardarMovimientoCajaDiaria(v.monto, v.telefono, comprobante_); };
     pasos.comprobante = [&] {
