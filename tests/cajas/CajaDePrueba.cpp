@@ -8,6 +8,7 @@
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA pagar LLAVE
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA recargar TELEFONO
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA reconsultar-pago LLAVE
+//   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA revertir LLAVE
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA asentar CUANTOS:PRIMERO
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA arrancar -
 //
@@ -132,6 +133,22 @@ int correr(QCoreApplication& app) {
         // second step re-queries or settles it.
         PedidoCobro p;
         p.operacion = PedidoCobro::Reconsulta;
+        p.servicio = PedidoCobro::TelefoniaICE;
+        p.llave = a[7];
+        ResultadoCobro r = ProcesarCobro(sesion, cajero).ejecutar(p);
+        p.estado = r.estado;
+        p.reciboSeleccionado = Recibo::deLaLista(datos.TFiltraServicios, 0);
+        r = SeleccionRecibo(sesion, cajero).ejecutar(p);
+        p.estado = r.estado;
+        esperar(a[5]);
+        r = SegundoPasoCobro(sesion, cajero).ejecutar(p);
+        linea(QStringLiteral("resultado|%1").arg(r.estado.panel.estado));
+        return 0;
+    }
+    if (operacion == QLatin1String("revertir")) {
+        // Today's payment of the key, reversed; or its unknown reversal settled.
+        PedidoCobro p;
+        p.operacion = PedidoCobro::Reversion;
         p.servicio = PedidoCobro::TelefoniaICE;
         p.llave = a[7];
         ResultadoCobro r = ProcesarCobro(sesion, cajero).ejecutar(p);

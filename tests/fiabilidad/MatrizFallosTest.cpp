@@ -262,10 +262,11 @@ TEST_P(MatrizFallos, LosLibrosCuadran) {
     const QString asiento = QStringLiteral("(select 1 from CAJA_DIARIA c where c.CODIGO_MOVIMIENTO = 9 and "
                                            "trim(leading '0' from c.COMPROBANTE) = p.REFERENCIA");
     const bool cajaIncompleta =
-        valor(m.s, QStringLiteral("select count(*) from SERVICIOS_REDIXO p where p.TIPO_TRANSACCION = 'Pago' and "
-                                  "p.COD_ERROR = '00' and ((not %1 and not exists %2)) or (%1 and exists %2 and "
-                                  "c.IMPORTE_EFECTIVO <> 0)))")
-                          .arg(revertido, asiento)) != QLatin1String("0");
+        valor(m.s,
+              QStringLiteral("select count(*) from SERVICIOS_REDIXO p where p.TIPO_TRANSACCION = 'Pago' and "
+                             "p.COD_ERROR = '00' and ((not %1 and not exists %2)) or (%1 and exists %2 and "
+                             "c.IMPORTE_EFECTIVO <> 0)))")
+                  .arg(revertido, asiento)) != QLatin1String("0");
     if (cajaIncompleta ||
         valor(m.s, QStringLiteral("select count(*) from SERVICIOS_REDIXO where TIPO_TRANSACCION = 'Pago' and "
                                   "COD_ERROR is null")) != QLatin1String("0"))

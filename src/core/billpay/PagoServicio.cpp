@@ -7,6 +7,7 @@
 #include "cobro/DineroMovido.h"
 #include "common/Cajero.h"
 #include "common/Errores.h"
+#include "common/Parada.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
 #include "print/Impresion.h"
@@ -109,10 +110,12 @@ ResultadoCobro PagoServicio::ejecutar(const PedidoCobro& pedido) {
         return r;
     }
 
+    parada("antes-del-envio");
     ZNQws_servicios::PagarServicioSalida s;
     bool exito = false;
     try {
         s = sesion_.HTTPRIO1_Servicios().PagarServicio(info, seguridad);
+        parada("tras-el-envio");
         // A code that is not a number leaves the outcome unknown.
         exito = procedimientoExitoso(s.ErrorCodigo);
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include "common/Cajero.h"
 #include "common/Errores.h"
 #include "common/FormatoRegional.h"
+#include "common/Parada.h"
 #include "data/TRDatos.h"
 #include "data/Terminal.h"
 #include "print/Impresion.h"
@@ -122,10 +123,12 @@ ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
         return r;
     }
 
+    parada("antes-del-envio");
     ZNQws_servicios::ReversarServicioSalida s;
     bool exito = false;
     try {
         s = sesion_.HTTPRIO1_Servicios().ReversarServicio(info, seguridad);
+        parada("tras-el-envio");
         exito = procedimientoExitoso(s.ErrorCodigo);
     } catch (const std::exception& e) {
         const auto* red = dynamic_cast<const ErrorRed*>(&e);

@@ -2,6 +2,7 @@
 
 #include "common/Cajero.h"
 #include "common/Errores.h"
+#include "common/Parada.h"
 #include "data/Terminal.h"
 #include "print/Impresion.h"
 #include "sesion/Sesion.h"
@@ -25,7 +26,9 @@ QString correr(const std::function<void()>& paso) {
 ResultadoDineroMovido registrarDineroMovido(Sesion& sesion, Cajero& cajero, const DineroMovido& p) {
     ResultadoDineroMovido r;
     const QString errorDiario = correr(p.diario);
+    parada("tras-el-diario");
     const QString errorCaja = correr(p.caja);
+    parada("tras-la-caja");
     r.diario = errorDiario.isEmpty();
     r.caja = errorCaja.isEmpty();
     if (!r.diario)

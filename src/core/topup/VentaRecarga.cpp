@@ -8,6 +8,7 @@
 #include "common/Codigos.h"
 #include "common/Errores.h"
 #include "common/FormatoRegional.h"
+#include "common/Parada.h"
 #include "data/Escritura.h"
 #include "data/Sentencia.h"
 #include "data/TRDatos.h"
@@ -187,6 +188,7 @@ ResultadoRecarga VentaRecarga::ejecutar(const PedidoRecarga& p) {
     }
 
     if (esRecarga && !anotarEnvio(v)) return r;
+    if (esRecarga) parada("antes-del-envio");
 
     const Terminal& terminal = sesion_.terminal();
     ZNQws_recargas::tipoTransaccion t;
@@ -203,6 +205,7 @@ ResultadoRecarga VentaRecarga::ejecutar(const PedidoRecarga& p) {
     ZNQws_recargas::ProcesoGeneralSalida s;
     try {
         s = sesion_.HTTPRIO1_Recargas().ProcesoGeneral(sesion_.credenciales(), t);
+        if (esRecarga) parada("tras-el-envio");
     } catch (const ErrorRed& e) {
         if (esRecarga && e.puedeHaberLlegado()) {
             sinVerificar(p, v, r, e.texto());
