@@ -310,3 +310,29 @@ TEST(ReversionServicio, DesconocidaNoAplicadaSePuedeRevertir) {
     EXPECT_EQ(peticiones(s.red, QStringLiteral("ReversarServicio")).size(), 1);
     EXPECT_EQ(asientosServicios(s.base).value(0).value("IMPORTE_EFECTIVO"), QStringLiteral("0.00"));
 }
+
+// The host holds an uncommitted change to the payment's ledger entry: the
+// reversal stops at once with the lock conflict, sends nothing and changes
+// nothing; once the host lets go it goes through.
+TEST(ReversionServicio, AsientoOcupadoNoSeEnvia) {
+    SesionDePrueba s;
+    PaginaCobro p(s);
+    ASSERT_EQ(pagar(s, p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333")), QStringLiteral("700001"));
+    const QList<Fila> antes = asientosServicios(s.base);
+    {
+        SqlPendiente host(s.base,
+                          QStringLiteral("update CAJA_DIARIA set TURNO = 2 where CODIGO_MOVIMIENTO = 9;"));
+        s.cajero().avisos.clear();
+        prepararReversion(p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+        p.segundoPaso();
+        ASSERT_EQ(s.cajero().avisos.size(), 1u);
+        EXPECT_EQ(s.cajero().avisos[0].titulo, QStringLiteral("Caja diaria ocupada"));
+        EXPECT_TRUE(peticiones(s.red, QStringLiteral("ReversarServicio")).isEmpty());
+        EXPECT_TRUE(filasDiario(s.base, QStringLiteral("Reversion")).isEmpty());
+    }
+    EXPECT_EQ(asientosServicios(s.base), antes);
+    prepararReversion(p, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    p.segundoPaso();
+    EXPECT_EQ(peticiones(s.red, QStringLiteral("ReversarServicio")).size(), 1);
+    EXPECT_EQ(asientosServicios(s.base).value(0).value("IMPORTE_EFECTIVO"), QStringLiteral("0.00"));
+}

@@ -90,6 +90,17 @@ ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
         return r;
     }
     if (!sesion_.caja().ExisteReciboEnCajaDiaria(referencia, cajero_)) return r;
+    // An entry someone else is changing now could not be annulled after the
+    // network reversed the payment: nothing is sent.
+    if (!sesion_.caja().pagoLibre(referencia)) {
+        cajero_.aviso(
+            Icono::Error, QStringLiteral("Caja diaria ocupada"),
+            QStringLiteral("Otra caja está modificando en este momento el movimiento de caja diaria "
+                           "del pago con referencia %1; no se envió la reversión. Intente de nuevo en "
+                           "unos segundos.")
+                .arg(referencia));
+        return r;
+    }
 
     // The attempt is on record before anything goes out; of two tills that
     // write theirs at the same moment, whoever then sees the other's backs off.

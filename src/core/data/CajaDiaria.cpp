@@ -207,6 +207,24 @@ bool CajaDiaria::tienePago(const QString& referencia) {
     return buscarPago(datos_, referencia);
 }
 
+bool CajaDiaria::pagoLibre(const QString& referencia) {
+    Escritura escritura(datos_.TGraba);
+    try {
+        Consulta& q = datos_.Query_Graba;
+        CierreConsulta cierre(q);
+        q.setSql(QStringLiteral("select FECHA_HORA from CAJA_DIARIA where CODIGO_MOVIMIENTO = 9 and "
+                                "COMPROBANTE = :comp with lock"));
+        q.setParametro(QStringLiteral("comp"), comprobanteCaja(referencia));
+        q.abrir();
+    } catch (const ErrorBaseDatos& e) {
+        if (!e.conflictoBloqueo()) throw;
+        escritura.revertir();
+        return false;
+    }
+    escritura.revertir();
+    return true;
+}
+
 void CajaDiaria::ModificaRegistroEnCajaDiaria(int codServicio, const QString& referencia,
                                               const QString& llave) {
     ConjuntoDatos& caja = datos_.TCaja_Diaria;

@@ -34,6 +34,9 @@ public:
     bool ExisteReciboEnCajaDiaria(const QString& referencia, Cajero& cajero);
     // The same search, silent: a payment entry provably this reference's exists.
     bool tienePago(const QString& referencia);
+    // Can the payment's entry be changed now? False when another transaction
+    // (another till, the host) holds it; the lock is let go at once.
+    bool pagoLibre(const QString& referencia);
     // Zeroes the payment's own entry, found as above; ErrorBaseDatos, with
     // nothing changed, when there is none.
     void ModificaRegistroEnCajaDiaria(int codServicio, const QString& referencia, const QString& llave);
