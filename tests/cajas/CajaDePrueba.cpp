@@ -9,6 +9,7 @@
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA recargar TELEFONO
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA reconsultar-pago LLAVE
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA revertir LLAVE
+//   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA serie RECARGAS:PAGOS:CAJA
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA asentar CUANTOS:PRIMERO
 //   redixo-caja-prueba INI USUARIO AHORA PUERTO BARRERA arrancar -
 //
@@ -143,6 +144,36 @@ int correr(QCoreApplication& app) {
         esperar(a[5]);
         r = SegundoPasoCobro(sesion, cajero).ejecutar(p);
         linea(QStringLiteral("resultado|%1").arg(r.estado.panel.estado));
+        return 0;
+    }
+    if (operacion == QLatin1String("serie")) {
+        // R top-ups to phones 8700CIII and P bill payments of keys 2100CCPP
+        // (C: the till's number), one after the other, as a busy till works.
+        const QStringList partes = a[7].split(QLatin1Char(':'));
+        const int recargas = partes.value(0).toInt(), pagos = partes.value(1).toInt(),
+                  n = partes.value(2).toInt();
+        esperar(a[5]);
+        int bien = 0, mal = 0;
+        for (int i = 0; i < recargas; ++i) {
+            PedidoRecarga p;
+            p.importe = QStringLiteral("1000");
+            p.telefono = QString::number(87000000 + n * 1000 + i);
+            const ResultadoRecarga r = VentaRecarga(sesion, cajero).ejecutar(p);
+            (r.desenlace == ResultadoRecarga::Desenlace::Exitosa ? bien : mal)++;
+        }
+        for (int j = 0; j < pagos; ++j) {
+            PedidoCobro p;
+            p.operacion = PedidoCobro::Pago;
+            p.servicio = PedidoCobro::TelefoniaICE;
+            p.llave = QString::number(21000000 + n * 100 + j);
+            ResultadoCobro r = ProcesarCobro(sesion, cajero).ejecutar(p);
+            p.estado = r.estado;
+            p.reciboSeleccionado = Recibo::deLaLista(datos.TFiltraServicios, 0);
+            p.estado = SeleccionRecibo(sesion, cajero).ejecutar(p).estado;
+            r = SegundoPasoCobro(sesion, cajero).ejecutar(p);
+            (r.estado.panel.estadoVisible ? bien : mal)++;
+        }
+        linea(QStringLiteral("resultado|%1|%2").arg(bien).arg(mal));
         return 0;
     }
     if (operacion == QLatin1String("revertir")) {
