@@ -1,7 +1,7 @@
-// redixo-admin: support tasks for the Red Ixó module.
-//   redixo-admin encipher            plain password on stdin -> CONFIG.RED_IXO_PASSWORD value
-//   redixo-admin check [--ini PATH]  probe both network services as the module does
+// redixo-admin: support tasks for the Red Ixó module, one command per row of
+// kOrdenes (the usage text is made from the same rows).
 #include "ComprobacionRed.h"
+#include "Orden.h"
 
 #include "common/Texto1252.h"
 #include "net/uEncripta.h"
@@ -17,13 +17,8 @@ namespace {
 
 constexpr int LargoColumnaClave = 100; // CONFIG.RED_IXO_PASSWORD
 
-int uso(QTextStream& err) {
-    err << "uso: redixo-admin encipher   (la clave en la entrada estándar, UTF-8)\n"
-           "     redixo-admin check [--ini RUTA]\n";
-    return 2;
-}
-
-int encipher(QTextStream& out, QTextStream& err) {
+int encipher(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (!args.isEmpty()) return UsoIncorrecto;
     QFile entrada;
     if (!entrada.open(stdin, QIODevice::ReadOnly)) {
         err << "no se puede leer la entrada estándar\n";
@@ -56,6 +51,27 @@ int encipher(QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+int check(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList resto = args;
+    QString ini;
+    if (!tomarOpcion(resto, QStringLiteral("--ini"), ini) || !resto.isEmpty()) return UsoIncorrecto;
+    return ComprobacionRed(ini).ejecutar(out, err);
+}
+
+const Orden kOrdenes[] = {
+    {"encipher", "encipher   (la clave en la entrada estándar, UTF-8)", encipher},
+    {"check", "check [--ini RUTA]", check},
+};
+
+int uso(QTextStream& err) {
+    const char* prefijo = "uso: ";
+    for (const Orden& o : kOrdenes) {
+        err << prefijo << "redixo-admin " << QString::fromUtf8(o.uso) << '\n';
+        prefijo = "     ";
+    }
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -63,14 +79,10 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments().mid(1);
-    if (args.value(0) == QLatin1String("encipher") && args.size() == 1) return encipher(out, err);
-    if (args.value(0) == QLatin1String("check")) {
-        QString ini;
-        if (args.size() == 3 && args[1] == QLatin1String("--ini"))
-            ini = args[2];
-        else if (args.size() != 1)
-            return uso(err);
-        return ComprobacionRed(ini).ejecutar(out, err);
-    }
+    for (const Orden& o : kOrdenes)
+        if (args.value(0) == QLatin1String(o.nombre)) {
+            const int r = o.ejecutar(args.mid(1), out, err);
+            return r == UsoIncorrecto ? uso(err) : r;
+        }
     return uso(err);
 }
