@@ -3,6 +3,7 @@
 
 #include "CajeroDialogos.h"
 #include "CapturarConstruccion.h"
+#include "DialogoCierreDia.h"
 #include "Guardia.h"
 #include "Ocupado.h"
 #include "VistaPreviaReporte.h"
@@ -37,6 +38,7 @@ VentanaPrincipal::VentanaPrincipal(Sesion& sesion, QStringList argumentos, Cajer
     // Handlers are wired before the creation steps: setting the initial dates
     // below runs the date pickers' change handlers, as a change by the cashier would.
     connect(ui->btnCerrar, &QPushButton::clicked, this, &VentanaPrincipal::btnCerrarClick);
+    connect(ui->btnCierreDia, &QPushButton::clicked, this, &VentanaPrincipal::btnCierreDiaClick);
     // Whichever way the box changes (a click, the space bar, a screen reader's
     // toggle action), the choice is stored.
     connect(ui->chAbreCajonRedIxo, &QCheckBox::toggled, this, &VentanaPrincipal::chAbreCajonRedIxoClick);
@@ -95,6 +97,12 @@ void VentanaPrincipal::InicializaFormulario() {
 
 void VentanaPrincipal::btnCerrarClick() {
     QCoreApplication::quit();
+}
+
+void VentanaPrincipal::btnCierreDiaClick() {
+    if (Ocupado::activo()) return;
+    DialogoCierreDia dialogo(sesion_, *dialogos_, this);
+    dialogo.exec();
 }
 
 void VentanaPrincipal::chAbreCajonRedIxoClick() {

@@ -47,6 +47,8 @@ public:
     void setPresentadorReportes(PresentadorReporte* presentador);
 
 public slots:
+    // "Cierre del Día": the end-of-day reconciliation, in its own window.
+    void btnCierreDiaClick();
     void btnCerrarClick();
     void chAbreCajonRedIxoClick();
     void pRecargasChange(int pagina);

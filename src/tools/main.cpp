@@ -2,6 +2,7 @@
 // kOrdenes (the usage text is made from the same rows).
 #include "ComprobacionRed.h"
 #include "Orden.h"
+#include "OrdenConciliar.h"
 
 #include "common/Texto1252.h"
 #include "net/uEncripta.h"
@@ -61,6 +62,7 @@ int check(const QStringList& args, QTextStream& out, QTextStream& err) {
 const Orden kOrdenes[] = {
     {"encipher", "encipher   (la clave en la entrada estándar, UTF-8)", encipher},
     {"check", "check [--ini RUTA]", check},
+    {"conciliar", "conciliar [--fecha dd/MM/aaaa] [--ini RUTA] [--usuario NOMBRE] [--csv]", ordenConciliar},
 };
 
 int uso(QTextStream& err) {

@@ -73,6 +73,13 @@ void Reporte::cargarDesdeTexto(QByteArrayView xml, const QString& archivo) {
 void Reporte::enlazar(const QString& nombre, ConjuntoDatos& conjunto) {
     nombreEnlace_ = nombre;
     conjunto_ = &conjunto;
+    filasPropias_.reset();
+}
+
+void Reporte::enlazar(const QString& nombre, Filas filas) {
+    nombreEnlace_ = nombre;
+    conjunto_ = nullptr;
+    filasPropias_ = std::move(filas);
 }
 
 QString rutaPlantilla(const QString& archivo) {
@@ -152,10 +159,21 @@ std::vector<Reporte::Parte> Reporte::resolver(const Expresion& e, const QString&
     case T::Linea:
         return {Parte{Parte::Tipo::Linea, {}, 0}};
     case T::Campo: {
-        if (!conjunto_ || !mismoNombre(e.conjunto, nombreEnlace_))
+        if (!enlazado() || !mismoNombre(e.conjunto, nombreEnlace_))
             return fallar(
                 QStringLiteral("[%1] lee el conjunto de datos \"%2\", pero el reporte solo tiene \"%3\"")
                     .arg(e.texto, e.conjunto, nombreEnlace_));
+        if (filasPropias_) {
+            qsizetype columna = filasPropias_->columnas.size() - 1;
+            while (columna >= 0 && !mismoNombre(filasPropias_->columnas[columna], e.nombre)) --columna;
+            if (columna < 0)
+                return fallar(QStringLiteral("%1 no tiene la columna \"%2\"").arg(nombreEnlace_, e.nombre));
+            const Filas* propias = &*filasPropias_;
+            const int i = columnaValor(QStringLiteral("C:") + e.nombre.toUpper(), [propias, columna](int fila) {
+                return propias->filas[size_t(fila)].value(columna);
+            });
+            return {Parte{Parte::Tipo::Valor, {}, i}};
+        }
         const int columna = conjunto_->indiceColumna(e.nombre);
         if (columna < 0)
             return fallar(QStringLiteral("%1 no tiene la columna \"%2\"").arg(nombreEnlace_, e.nombre));
@@ -193,13 +211,17 @@ void Reporte::preparar() {
     for (const PaginaPlantilla& p : plantilla_.paginas)
         for (const Banda& b : p.bandas)
             if (b.tipo == Banda::Tipo::Datos && !b.conjunto.isEmpty() &&
-                (!conjunto_ || !mismoNombre(b.conjunto, nombreEnlace_)))
+                (!enlazado() || !mismoNombre(b.conjunto, nombreEnlace_)))
                 throw ErrorPlantilla(
                     plantilla_.archivo,
                     QStringLiteral("la banda %1 toma sus filas de \"%2\", pero el reporte solo "
                                    "tiene \"%3\"")
                         .arg(b.nombre, b.conjunto, nombreEnlace_));
 
+    if (filasPropias_ && !plantilla_.vacia()) {
+        filas_ = int(filasPropias_->filas.size());
+        filaInicial_ = filas_ > 0 ? 0 : -1;
+    }
     // Every row, read once; the grid over the same data set sees them arrive.
     if (conjunto_ && conjunto_->activo() && !plantilla_.vacia()) {
         while (conjunto_->leerMas(1000) > 0) {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ConjuntoDatos;
@@ -58,6 +59,14 @@ public:
 
     // The data set the template's data bands and fields read, under `nombre`.
     void enlazar(const QString& nombre, ConjuntoDatos& conjunto);
+    // Rows made by the module rather than read from the database (a day's
+    // reconciliation): column names and, per row, one text per column. Bound
+    // under `nombre` as a data set is, in its place.
+    struct Filas {
+        QStringList columnas;
+        std::vector<QStringList> filas;
+    };
+    void enlazar(const QString& nombre, Filas filas);
     const QString& nombreEnlace() const { return nombreEnlace_; }
     // A variable's value as an expression (expresionTexto() for a text). A
     // variable the template does not declare is added.
@@ -104,6 +113,8 @@ private:
     Plantilla plantilla_;
     QString nombreEnlace_;
     ConjuntoDatos* conjunto_ = nullptr;
+    std::optional<Filas> filasPropias_; // bound instead of conjunto_
+    bool enlazado() const { return conjunto_ || filasPropias_; }
     std::vector<std::pair<QString, Expresion>> variables_; // set by the module
     QStringList ordenVariables_;
     QStringList nombresCalculados_;
