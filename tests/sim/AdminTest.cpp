@@ -166,8 +166,8 @@ TEST_F(RedixoAdminCheck, TablasDelPuntoDeVenta) {
 
     this->base.sql(QStringLiteral("DROP TABLE USUARIOS;\n"
                                   "ALTER TABLE CAJA_DIARIA DROP NOMBRE_VENDEDOR;\n"
-                                  "ALTER TABLE TRANSACCIONES_RED_IXO DROP FECHA;\n"
-                                  "ALTER TABLE TRANSACCIONES_RED_IXO ADD FECHA VARCHAR(30);\n"
+                                  "ALTER TABLE CAJA_DIARIA DROP CONCEPTO;\n"
+                                  "ALTER TABLE CAJA_DIARIA ADD CONCEPTO VARCHAR(200);\n"
                                   "DROP GENERATOR CONSECUTIVO_RECARGAS;\n"
                                   "DELETE FROM CONFIG;\nCOMMIT;\n"));
     s = admin(base);
@@ -177,7 +177,7 @@ TEST_F(RedixoAdminCheck, TablasDelPuntoDeVenta) {
     for (const char* linea : {"falta la tabla USUARIOS",
                               "falta la columna CAJA_DIARIA.NOMBRE_VENDEDOR: agréguela (ALTER TABLE CAJA_DIARIA ADD "
                               "NOMBRE_VENDEDOR VARCHAR(100))",
-                              "la columna TRANSACCIONES_RED_IXO.FECHA es VARCHAR(30) y debe ser TIMESTAMP",
+                              "la columna CAJA_DIARIA.CONCEPTO es VARCHAR(200) y debe ser BLOB SUB_TYPE TEXT",
                               "falta el generador CONSECUTIVO_RECARGAS", "CONFIG no tiene ninguna fila"})
         EXPECT_TRUE(s.out.contains(falla + linea)) << linea << "\n" << s.out.toStdString();
 }
