@@ -1,26 +1,9 @@
 #include "ComprobacionRed.h"
 
-#include "CajeroConsola.h"
-#include "common/Errores.h"
 #include "data/Terminal.h"
-#include "modulo/DatosModulo.h"
 #include "sesion/Sesion.h"
 
-int ComprobacionRed::ejecutar(QTextStream& salida, QTextStream& errores) {
-    CajeroConsola cajero(errores);
-    DatosModulo datos(archivoIni_);
-    if (!datos.conectar(cajero)) return 2;
-    try {
-        datos.TConfig.abrir();
-        if (datos.TConfig.vacio()) {
-            errores << "CONFIG no tiene ninguna fila\n";
-            return 2;
-        }
-    } catch (const ErrorRedIxo& e) {
-        errores << "no se pudo leer CONFIG: " << e.texto() << '\n';
-        return 2;
-    }
-
+int ComprobarServicios(TRDatos& datos, QTextStream& salida) {
     Terminal terminal;
     Sesion sesion(datos, terminal);
     int fallas = 0;
@@ -30,11 +13,16 @@ int ComprobacionRed::ejecutar(QTextStream& salida, QTextStream& errores) {
     } servicios[] = {{"recargas", Sesion::Servicio::Recargas}, {"servicios", Sesion::Servicio::Servicios}};
     for (const auto& s : servicios) {
         const QString razon = sesion.probarConexion(s.servicio);
-        salida << s.nombre << " (" << sesion.direccionDescripcion(s.servicio)
-               << "): " << (razon.isEmpty() ? QStringLiteral("OK") : QStringLiteral("FALLA: ") + razon)
+        salida << s.nombre << " (" << sesion.direccionDescripcion(s.servicio) << "): "
+               << (razon.isEmpty() ? QStringLiteral("OK")
+                                   : QStringLiteral("FALLA: ") + razon +
+                                         QStringLiteral(" (revise la dirección en CONFIG.RED_IXO_URL_CONEXION%1 y "
+                                                        "que este equipo llegue a ella)")
+                                             .arg(s.servicio == Sesion::Servicio::Servicios ? QStringLiteral("2")
+                                                                                            : QString()))
                << '\n';
         salida.flush();
         if (!razon.isEmpty()) ++fallas;
     }
-    return fallas == 0 ? 0 : 1;
+    return fallas;
 }

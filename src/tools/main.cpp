@@ -1,8 +1,9 @@
 // redixo-admin: support tasks for the Red Ixó module, one command per row of
 // kOrdenes (the usage text is made from the same rows).
-#include "ComprobacionRed.h"
+#include "ComprobacionInstalacion.h"
 #include "Orden.h"
 #include "OrdenConciliar.h"
+#include "OrdenIni.h"
 
 #include "common/Texto1252.h"
 #include "net/uEncripta.h"
@@ -52,16 +53,28 @@ int encipher(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-int check(const QStringList& args, QTextStream& out, QTextStream& err) {
+int check(const QStringList& args, QTextStream& out, QTextStream&) {
     QStringList resto = args;
     QString ini;
-    if (!tomarOpcion(resto, QStringLiteral("--ini"), ini) || !resto.isEmpty()) return UsoIncorrecto;
-    return ComprobacionRed(ini).ejecutar(out, err);
+    if (!tomarOpcion(resto, QStringLiteral("--ini"), ini)) return UsoIncorrecto;
+    int partes = 0;
+    for (const QString& parte : resto) {
+        if (parte == QLatin1String("base"))
+            partes |= ComprobacionInstalacion::Base;
+        else if (parte == QLatin1String("red"))
+            partes |= ComprobacionInstalacion::Red;
+        else if (parte == QLatin1String("puerto"))
+            partes |= ComprobacionInstalacion::Puerto;
+        else
+            return UsoIncorrecto;
+    }
+    return ComprobacionInstalacion(ini).ejecutar(partes ? partes : ComprobacionInstalacion::Todas, out);
 }
 
 const Orden kOrdenes[] = {
     {"encipher", "encipher   (la clave en la entrada estándar, UTF-8)", encipher},
-    {"check", "check [--ini RUTA]", check},
+    {"check", "check [--ini RUTA] [base] [red] [puerto]", check},
+    {"ini", "ini [--ini RUTA] [--servidor SERVIDOR/PUERTO] [--ubicacion RUTA] [--cajon S|N]", ordenIni},
     {"conciliar", "conciliar [--fecha dd/MM/aaaa] [--ini RUTA] [--usuario NOMBRE] [--csv]", ordenConciliar},
 };
 
@@ -71,6 +84,7 @@ int uso(QTextStream& err) {
         err << prefijo << "redixo-admin " << QString::fromUtf8(o.uso) << '\n';
         prefijo = "     ";
     }
+    err << prefijo << "redixo-admin --version\n";
     return 2;
 }
 
@@ -81,6 +95,10 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments().mid(1);
+    if (args == QStringList{QStringLiteral("--version")}) {
+        out << "redixo-admin " REDIXO_VERSION "\n";
+        return 0;
+    }
     for (const Orden& o : kOrdenes)
         if (args.value(0) == QLatin1String(o.nombre)) {
             const int r = o.ejecutar(args.mid(1), out, err);

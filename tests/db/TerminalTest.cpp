@@ -149,8 +149,16 @@ TEST(GuardarAbreCajon, SinArchivoLoCreaYSiNoSePuedeEscribirFallaPeroLaEleccionQu
     EXPECT_EQ(ArchivoIni::leer(ini, QStringLiteral("Functions"), QStringLiteral("AbreCajonRedIxo"), "N"),
               "S");
 
+    // Neither datos.ini nor the cashier's own file (its folder would be under
+    // a plain file) can be written.
+    QFile tapon(dir.filePath(QStringLiteral("tapon")));
+    ASSERT_TRUE(tapon.open(QIODevice::WriteOnly));
+    tapon.close();
+    const QByteArray xdgAntes = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("tapon/config")).toUtf8());
     const QString inalcanzable = dir.filePath(QStringLiteral("no/existe/datos.ini"));
     terminal.abreCajon = false;
     EXPECT_THROW(guardarAbreCajon(inalcanzable, terminal, true), ErrorRedIxo);
     EXPECT_TRUE(terminal.abreCajon);
+    xdgAntes.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", xdgAntes);
 }

@@ -3,6 +3,7 @@
 #include "common/ArchivoIni.h"
 #include "common/Cajero.h"
 #include "common/Errores.h"
+#include "common/Lugares.h"
 #include "common/Secretos.h"
 
 #include <QCoreApplication>
@@ -17,8 +18,7 @@ TRDatos::TRDatos()
       TCaja_Diaria(QStringLiteral("TCaja_Diaria"), Esquema::CAJA_DIARIA, TLee, TGraba),
       TServicios(QStringLiteral("TServicios"), Esquema::SERVICIOS_REDIXO, TLee, TGraba),
       TFiltraServicios(QStringLiteral("TFiltraServicios"), Esquema::SERVICIOS_REDIXO, TLee, TGraba) {
-    if (QCoreApplication::instance())
-        archivoIni_ = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("datos.ini"));
+    if (QCoreApplication::instance()) archivoIni_ = Lugares::archivoIni();
     // The bill journal is shown while it is written: after each posted row the
     // data set runs its current select again.
     TServicios.setDespuesDePublicar([](ConjuntoDatos& ds) { ds.reabrir(); });

@@ -28,7 +28,8 @@ public:
     TRDatos(const TRDatos&) = delete;
     TRDatos& operator=(const TRDatos&) = delete;
 
-    // The settings file; by default "datos.ini" beside the executable.
+    // The settings file; by default Lugares::archivoIni() (beside the executable
+    // when there is one there, else the system's).
     void setArchivoIni(const QString& ruta) { archivoIni_ = ruta; }
     const QString& archivoIni() const { return archivoIni_; }
 

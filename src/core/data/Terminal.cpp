@@ -2,7 +2,7 @@
 
 #include "Escritura.h"
 #include "TRDatos.h"
-#include "common/ArchivoIni.h"
+#include "common/Lugares.h"
 #include "common/Errores.h"
 
 #include <QThread>
@@ -71,8 +71,8 @@ void cargarVariables(TRDatos& datos, Terminal& terminal) {
     terminal.PuertoTicket = datos.TPuertos.texto(QStringLiteral("TICKET"));
     terminal.EmiteTicket = datos.TConfig.texto(QStringLiteral("EMITE_TICKET")) != QLatin1String("N");
     terminal.abreCajon =
-        ArchivoIni::leer(datos.archivoIni(), QStringLiteral("Functions"), QStringLiteral("AbreCajonRedIxo"),
-                         QStringLiteral("N")) == QLatin1String("S");
+        Lugares::leerPreferencia(datos.archivoIni(), QStringLiteral("Functions"), QStringLiteral("AbreCajonRedIxo"),
+                                 QStringLiteral("N")) == QLatin1String("S");
 }
 
 void ObtenerVendedor(TRDatos& datos, Terminal& terminal) {
@@ -87,6 +87,6 @@ void ObtenerVendedor(TRDatos& datos, Terminal& terminal) {
 
 void guardarAbreCajon(const QString& archivoIni, Terminal& terminal, bool abrir) {
     terminal.abreCajon = abrir;
-    ArchivoIni::escribir(archivoIni, QStringLiteral("Functions"), QStringLiteral("AbreCajonRedIxo"),
-                         abrir ? QStringLiteral("S") : QStringLiteral("N"));
+    Lugares::escribirPreferencia(archivoIni, QStringLiteral("Functions"), QStringLiteral("AbreCajonRedIxo"),
+                                 abrir ? QStringLiteral("S") : QStringLiteral("N"));
 }

@@ -21,8 +21,9 @@ void CargarConfiguracionPuertos(TRDatos& datos);
 // Sets PuertoTicket, EmiteTicket and the drawer choice (from the settings file).
 void cargarVariables(TRDatos& datos, Terminal& terminal);
 // The cashier's drawer choice: it takes effect at once and is stored in the
-// settings file ("Functions" / "AbreCajonRedIxo", "S" or "N"). When the file
-// cannot be written the error goes to the caller, and the choice still holds
+// settings file ("Functions" / "AbreCajonRedIxo", "S" or "N"), or in the
+// cashier's own one when that file cannot be written (Lugares). When neither
+// can be written the error goes to the caller, and the choice still holds
 // for this run.
 void guardarAbreCajon(const QString& archivoIni, Terminal& terminal, bool abrir);
 // Sets NombreVendedor and CodVendedor for UsuarioLogueado (empty and 0 when no user matches).

@@ -6,6 +6,6 @@
 
 class DatosModulo : public TRDatos {
 public:
-    // `archivoIni` empty: datos.ini beside the executable.
+    // `archivoIni` empty: Lugares::archivoIni().
     explicit DatosModulo(const QString& archivoIni = {});
 };

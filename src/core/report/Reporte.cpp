@@ -5,6 +5,7 @@
 #include "PresentadorReporte.h"
 #include "common/Dinero.h"
 #include "common/FormatoRegional.h"
+#include "common/Lugares.h"
 #include "data/ConjuntoDatos.h"
 #include "data/TRDatos.h"
 
@@ -83,7 +84,12 @@ void Reporte::enlazar(const QString& nombre, Filas filas) {
 }
 
 QString rutaPlantilla(const QString& archivo) {
-    return VerVariable(QStringLiteral("PathReportes")) + archivo;
+    const QString carpeta = VerVariable(QStringLiteral("PathReportes"));
+    if (!carpeta.isEmpty()) return carpeta + archivo;
+    // Unset: the templates the package installed, when this one is among them;
+    // else the name alone, in the working folder as the host has it.
+    const QString instalada = Lugares::carpetaReportesInstalada() + archivo;
+    return QFileInfo::exists(instalada) ? instalada : archivo;
 }
 
 void Reporte::setTexto(const QString& nombre, const QString& valor) {

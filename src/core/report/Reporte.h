@@ -25,7 +25,8 @@ inline const QString dbReporte = QStringLiteral("dbReporte");
 } // namespace PlantillasReporte
 
 // The template's path: PathReportes as it is now, the file name glued on as
-// it is (the folder must end with its separator); the name alone when unset.
+// it is (the folder must end with its separator). Unset: the installed
+// template when there is one, else the name alone.
 QString rutaPlantilla(const QString& archivo);
 
 class Reporte {
