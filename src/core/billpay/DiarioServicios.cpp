@@ -3,6 +3,7 @@
 #include "Recibo.h"
 
 #include "FormatosCobro.h"
+#include "common/FormatoRegional.h"
 #include "data/TRDatos.h"
 #include "net/LectorRespuestas.h"
 
@@ -129,4 +130,27 @@ void agregarReciboDelPago(ValoresFila& valores, const LectorRespuestas& respuest
         valores.emplace_back(QStringLiteral("MES_COBRO"), item("periodo"));
     }
     agregarItemsDelPago(valores, respuestas, electricidad);
+}
+
+ValoresFila filaDeReversion(const Recibo& pago, bool electricidad, const QDate& hoy) {
+    ValoresFila fila =
+        copiaDeFila(pago, {"TIPO_LLAVE", "LLAVE", "LLAVE_PAGO", "REFERENCIA", "NOMBRE", "MONEDA", "MONTO",
+                           "PERIODO", "FECHA_VENCIMIENTO", "NUMERO_RECIBO", "IMPUESTO", "COMISION",
+                           "LECTURA_ACTUAL", "LECTURA_ANTERIOR", "CONFIRMACION"});
+    const ValoresFila propias =
+        electricidad
+            ? copiaDeFila(pago, {"TRAMITE", "VALOR_SERVICIO", "NISE", "LOCALIZADOR", "CLIENTE_REDIXO",
+                                 "FACTURA", "CONSUMO", "FECHA_DESDE", "FECHA_HASTA", "MEDIDOR",
+                                 "MONTO_FACTURADO", "IMPUESTO_BOMBEROS", "FECHA_TRANSACCION"})
+            : copiaDeFila(pago, {"NUMERO", "MES_COBRO", "CAJA", "TARIFA_BASICA", "EXCEDENTE", "INTERNACIONAL",
+                                 "INTERURBANO", "CARGOS_FIJOS", "NUEVE_ONCE", "OTROS_CARGOS", "CELULAR_PLENO",
+                                 "CELULAR_REDUCIDO", "MONTO_CREDITO", "MONTO_RETENCION_RENTA",
+                                 "FECHA_LECTURA", "IMPULSOS"});
+    fila.insert(fila.end(), propias.begin(), propias.end());
+    if (!electricidad) {
+        fila.emplace_back(QStringLiteral("FECHA_REVERSION"), FormatoRegional::actual().fecha(hoy));
+        fila.emplace_back(QStringLiteral("FECHA_TRANSACCION"), hoy);
+    }
+    fila.emplace_back(QStringLiteral("TIPO_TRANSACCION"), QStringLiteral("Reversion"));
+    return fila;
 }

@@ -2,6 +2,7 @@
 // The bill journal SERVICIOS_REDIXO as the bill operations write it: one row
 // appended through TServicios per query, payment, reversal and re-query, and
 // TServicios positioned on a payment for its receipt.
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -47,3 +48,7 @@ void agregarItemsDelPago(ValoresFila& valores, const LectorRespuestas& respuesta
 // `llave`: the key the network answered with.
 void agregarReciboDelPago(ValoresFila& valores, const LectorRespuestas& respuestas, bool electricidad,
                           const QString& llave);
+
+// The row a reversal journals: the payment's data as stored, the variant's own
+// columns, "Reversion" and, for telephony, today's date.
+ValoresFila filaDeReversion(const Recibo& pago, bool electricidad, const QDate& hoy);

@@ -3,7 +3,7 @@
 #include "FormatosCobro.h"
 #include "PagosPendientes.h"
 #include "PasoCobro.h"
-#include "ReversionServicio.h"
+#include "DiarioServicios.h"
 #include "cobro/DineroMovido.h"
 #include "common/Cajero.h"
 #include "common/Errores.h"

@@ -30,29 +30,6 @@ bool yaRevertido(TRDatos& datos, const QString& servicio, const QString& referen
 }
 } // namespace
 
-ValoresFila filaDeReversion(const Recibo& pago, bool electricidad, const QDate& hoy) {
-    ValoresFila fila =
-        copiaDeFila(pago, {"TIPO_LLAVE", "LLAVE", "LLAVE_PAGO", "REFERENCIA", "NOMBRE", "MONEDA", "MONTO",
-                           "PERIODO", "FECHA_VENCIMIENTO", "NUMERO_RECIBO", "IMPUESTO", "COMISION",
-                           "LECTURA_ACTUAL", "LECTURA_ANTERIOR", "CONFIRMACION"});
-    const ValoresFila propias =
-        electricidad
-            ? copiaDeFila(pago, {"TRAMITE", "VALOR_SERVICIO", "NISE", "LOCALIZADOR", "CLIENTE_REDIXO",
-                                 "FACTURA", "CONSUMO", "FECHA_DESDE", "FECHA_HASTA", "MEDIDOR",
-                                 "MONTO_FACTURADO", "IMPUESTO_BOMBEROS", "FECHA_TRANSACCION"})
-            : copiaDeFila(pago, {"NUMERO", "MES_COBRO", "CAJA", "TARIFA_BASICA", "EXCEDENTE", "INTERNACIONAL",
-                                 "INTERURBANO", "CARGOS_FIJOS", "NUEVE_ONCE", "OTROS_CARGOS", "CELULAR_PLENO",
-                                 "CELULAR_REDUCIDO", "MONTO_CREDITO", "MONTO_RETENCION_RENTA",
-                                 "FECHA_LECTURA", "IMPULSOS"});
-    fila.insert(fila.end(), propias.begin(), propias.end());
-    if (!electricidad) {
-        fila.emplace_back(QStringLiteral("FECHA_REVERSION"), FormatoRegional::actual().fecha(hoy));
-        fila.emplace_back(QStringLiteral("FECHA_TRANSACCION"), hoy);
-    }
-    fila.emplace_back(QStringLiteral("TIPO_TRANSACCION"), QStringLiteral("Reversion"));
-    return fila;
-}
-
 ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
     ResultadoCobro r{pedido.estado};
     TRDatos& datos = sesion_.datos();

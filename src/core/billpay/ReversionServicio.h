@@ -11,7 +11,6 @@
 #include "DiarioServicios.h"
 #include "PedidoCobro.h"
 
-#include <QDate>
 
 class Cajero;
 class Sesion;
@@ -26,6 +25,3 @@ private:
     Cajero& cajero_;
 };
 
-// The row a reversal journals: the payment's data as stored, the variant's own
-// columns, "Reversion" and, for telephony, today's date.
-ValoresFila filaDeReversion(const Recibo& pago, bool electricidad, const QDate& hoy);
