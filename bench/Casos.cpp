@@ -41,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <libxml/parser.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <functional>
@@ -277,17 +278,19 @@ std::vector<Cifra> historial(const Opciones& o, const QString& ruta) {
         f.hasta = dia;
         HistorialRecargas::filtrar(*d, f);
         ConjuntoDatos& t = d->TTransacciones;
-        const Memoria antes = memoriaProceso();
+        // The heap in use, not the resident size: what earlier cases freed is
+        // still resident and would hide the growth.
+        const size_t antes = mallinfo2().uordblks + mallinfo2().hblkhd;
         while (t.filasLeidas() < 100000 && t.leerMas(kPrimeraPantalla) > 0) {
         }
-        const Memoria despues = memoriaProceso();
+        const size_t despues = mallinfo2().uordblks + mallinfo2().hblkhd;
         double propio = 0;
         for (int i = 0; i < t.filasLeidas(); ++i)
             for (int j = 0; j < t.columnas().size(); ++j) {
                 const QVariant v = t.valorEn(i, j);
                 propio += v.typeId() == QMetaType::QString ? 2.0 * v.toString().size() : 8.0;
             }
-        const double crecio = (despues.residente - antes.residente) / 1024.0;
+        const double crecio = (double(despues) - double(antes)) / 1048576.0;
         Cifra& c = cifras.front();
         c.memoria = QStringLiteral("scroll %1 rows: +%2 MiB (rows' own %3 MiB)")
                         .arg(t.filasLeidas())
@@ -375,6 +378,8 @@ private:
             if (s.state() & DirtyTransform) transformacion_ = s.transform();
         }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
         void drawTextItem(const QPointF& p, const QTextItem& t) override {
             g_->paginas.back().push_back({transformacion_.map(p), t.font(), t.text()});
         }
@@ -534,7 +539,7 @@ Cifra conciliacion(const Opciones& o) {
         "set term ^; execute block as declare i int = 0; begin "
         "while (i < 100) do begin insert into TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, "
         "MONTO, COD_VENDEDOR, COMPROBANTE, FECHA, RECARGA_ESTADO, USUARIO_LOGUEADO) values ('Recarga', 1, "
-        "88660000 + :i, 1000, '1', 50001 + :i, timestamp '2026-12-12 09:00' + :i / 1440.0, 99, 'ana'); "
+        "88660000 + :i, 1000, '1', 50001 + :i, dateadd(:i minute to timestamp '2026-12-12 09:00'), 99, 'ana'); "
         "i = i + 1; end i = 0; "
         "while (i < 1000) do begin insert into SERVICIOS_REDIXO (COD_SERVICIO, CONSECUTIVO_TRANSACCION, "
         "TIPO_LLAVE, LLAVE, COD_ERROR, ERROR_DESCRIPCION, LLAVE_PAGO, MONTO, REFERENCIA, FECHA_TRANSACCION, "
@@ -542,7 +547,7 @@ Cifra conciliacion(const Opciones& o) {
         "'Pago aplicado correctamente', iif(mod(:i, 2) = 1, '27', '25') || '-' || (22550000 + :i) || "
         "'-202612', '9800.00', 800001 + :i, date '2026-12-12', 'Pago'); "
         "insert into CAJA_DIARIA (FECHA_HORA, IMPORTE_EFECTIVO, CODIGO_MOVIMIENTO, USUARIO, COMPROBANTE, "
-        "NRO_CAJA, COD_VENDEDOR) values (timestamp '2026-12-12 08:00' + :i / 86400.0, 9800, 9, 'ana', "
+        "NRO_CAJA, COD_VENDEDOR) values (dateadd(:i second to timestamp '2026-12-12 08:00'), 9800, 9, 'ana', "
         "800001 + :i, 1, 1); "
         "i = i + 1; end end^ set term ;^ commit;"));
     const QString deshacer = QStringLiteral(

@@ -11,6 +11,8 @@
 #include <vector>
 
 struct Cifra {
+    Cifra(QString c, double m = 0, double p = 0, double objetivo = 0)
+        : caso(std::move(c)), moduloMs(m), pisoMs(p), meta(objetivo) {}
     QString caso;
     double moduloMs = 0;
     double pisoMs = 0;
