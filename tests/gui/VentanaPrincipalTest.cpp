@@ -225,7 +225,7 @@ TEST_F(Ventana, EstadoInicialCobroDeServicios) {
     EXPECT_EQ(titulos(g), (QStringList{"A Nombre De", "Teléfono", "Periodo"}));
     // The demo shop has bill rows, yet the receipt list starts empty.
     EXPECT_EQ(datos_->TFiltraServicios.select(),
-              QStringLiteral("select * from SERVICIOS_REDIXO where 1 <> 1"));
+              QStringLiteral("select first 0 * from SERVICIOS_REDIXO where 1 <> 1"));
     EXPECT_TRUE(datos_->TFiltraServicios.activo());
     EXPECT_EQ(g->model()->rowCount(), 0);
 }

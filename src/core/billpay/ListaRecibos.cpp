@@ -15,7 +15,10 @@ void cargar(TRDatos& datos, const QString& sql,
 } // namespace
 
 void ListaRecibos::vaciar(TRDatos& datos) {
-    cargar(datos, QStringLiteral("select * from SERVICIOS_REDIXO where 1 <> 1"), {});
+    // Firebird does not see that "1 <> 1" is constant and reads the whole
+    // journal to return nothing (seconds on a shop's years of rows, at start-up
+    // and after every second step); "first 0" stops before the first row.
+    cargar(datos, QStringLiteral("select first 0 * from SERVICIOS_REDIXO where 1 <> 1"), {});
 }
 
 void ListaRecibos::deLaConsulta(TRDatos& datos, bool telefonia, const QString& tipoTransaccion,

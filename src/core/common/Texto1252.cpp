@@ -18,20 +18,36 @@ char desdeUnicode(char32_t c) {
 }
 } // namespace
 
+// Both directions run over every text column of every fetched row and every
+// node of every captured answer: Latin-1 is the fast path, the 32 positions
+// where Windows-1252 differs are fixed up one by one.
 QByteArray aWin1252(QStringView texto) {
-    QByteArray salida;
-    salida.reserve(texto.size());
-    for (char32_t c : texto.toUcs4())
-        salida.append(desdeUnicode(c));
+    QByteArray salida(texto.size(), Qt::Uninitialized);
+    char* d = salida.data();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            d[n++] = static_cast<char>(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < texto.size() && QChar::isLowSurrogate(texto[i + 1].unicode())) {
+            d[n++] = '?'; // one character outside the repertoire, one '?'
+            ++i;
+        } else {
+            d[n++] = desdeUnicode(c);
+        }
+    }
+    salida.truncate(n);
     return salida;
 }
 
 QString desdeWin1252(QByteArrayView bytes) {
-    QString salida;
-    salida.reserve(bytes.size());
-    for (char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        salida.append(u >= 0x80 && u < 0xA0 ? QChar(kAlto[u - 0x80]) : QChar(u));
+    QString salida = QString::fromLatin1(bytes);
+    QChar* d = nullptr;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto u = static_cast<unsigned char>(bytes[i]);
+        if (u < 0x80 || u >= 0xA0) continue;
+        if (!d) d = salida.data();
+        d[i] = QChar(kAlto[u - 0x80]);
     }
     return salida;
 }
