@@ -18,13 +18,16 @@
 namespace {
 const QString kTitulo = QStringLiteral("Cierre del Día");
 
-QTableWidget* tabla(QWidget* padre, const QStringList& columnas, const QString& nombre) {
+// The last `estiradas` columns share the width left; the others fit their contents.
+QTableWidget* tabla(QWidget* padre, const QStringList& columnas, const QString& nombre, int estiradas) {
     auto* t = new QTableWidget(0, int(columnas.size()), padre);
     t->setHorizontalHeaderLabels(columnas);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->verticalHeader()->setVisible(false);
-    t->horizontalHeader()->setStretchLastSection(true);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (int i = int(columnas.size()) - estiradas; i < int(columnas.size()); ++i)
+        t->horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
     t->setWordWrap(true);
     t->setAccessibleName(nombre);
     return t;
@@ -71,12 +74,12 @@ DialogoCierreDia::DialogoCierreDia(Sesion& sesion, Cajero& dialogos, QWidget* pa
                          {QStringLiteral("Diferencia"), QStringLiteral("Servicio"), QStringLiteral("Referencia"),
                           QStringLiteral("Llave"), QStringLiteral("Monto"), QStringLiteral("Detalle"),
                           QStringLiteral("Qué hacer")},
-                         QStringLiteral("Diferencias"));
+                         QStringLiteral("Diferencias"), 2);
     diferencias_->setObjectName(QStringLiteral("gridDiferencias"));
     totales_ = tabla(this,
                      {QStringLiteral("Servicio"), QStringLiteral("Operación"), QStringLiteral("Cantidad"),
                       QStringLiteral("Monto")},
-                     QStringLiteral("Totales del día"));
+                     QStringLiteral("Totales del día"), 0);
     totales_->setObjectName(QStringLiteral("gridTotales"));
 
     auto* cerrar = new QPushButton(QStringLiteral("Cerrar"), this);
@@ -147,7 +150,6 @@ void DialogoCierreDia::mostrar(const ConciliacionDelDia& c) {
         diferencias_->setItem(i, 5, celda(d.detalle));
         diferencias_->setItem(i, 6, celda(d.queHacer));
     }
-    diferencias_->resizeColumnsToContents();
     diferencias_->resizeRowsToContents();
 
     totales_->setRowCount(int(c.totales.size()));
@@ -158,5 +160,4 @@ void DialogoCierreDia::mostrar(const ConciliacionDelDia& c) {
         totales_->setItem(i, 2, celda(QString::number(t.cantidad), true));
         totales_->setItem(i, 3, celda(t.monto.formatear(), true));
     }
-    totales_->resizeColumnsToContents();
 }
