@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ (clang, AddressSanitizer with leak
 # detection, UBSan) in build-fuzz and runs each one for a bounded time.
-#   scripts/fuzz.sh          short pass: 20 s per target
+#   scripts/fuzz.sh          short pass: 20 s per target (FUZZ_SEGUNDOS=N: N s)
 #   scripts/fuzz.sh --long   long pass: 600 s per target
 # Each target starts from its seeds (fuzz/corpus/<target>/) copied into
 # build-fuzz/corpus/<target>/, where the inputs it finds pile up from run to
@@ -21,7 +21,7 @@
 set -euo pipefail
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${FUZZ_BUILD_DIR:-$REPO/build-fuzz}
-SEGUNDOS=20
+SEGUNDOS=${FUZZ_SEGUNDOS:-20}
 SESION=${FUZZ_SESION:-120}
 case "${1:-}" in
   "") ;;
