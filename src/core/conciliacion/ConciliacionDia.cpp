@@ -117,6 +117,13 @@ private:
     }
     // A "Pago" row of another day applied with that reference.
     bool pagoDeOtroDia(const QString& referencia);
+    // Opens `q`, whose statement takes the day as :desde (its midnight) and
+    // :hasta (the next one).
+    void abrirDelDia(Consulta& q) const {
+        q.setParametro(QStringLiteral("desde"), inicio(dia_));
+        q.setParametro(QStringLiteral("hasta"), inicio(dia_.addDays(1)));
+        q.abrir();
+    }
 
     Sesion& sesion_;
     TRDatos& datos_;
@@ -399,9 +406,7 @@ void Dia::liquidarRecargas(ConciliacionDelDia& c, const std::function<void(const
                                         "where c.CODIGO_MOVIMIENTO = 8 and c.COMPROBANTE = cast(t.COMPROBANTE "
                                         "as varchar(12))))")
                                   : QString()));
-        q.setParametro(QStringLiteral("desde"), inicio(dia_));
-        q.setParametro(QStringLiteral("hasta"), inicio(dia_.addDays(1)));
-        q.abrir();
+        abrirDelDia(q);
         for (; !q.fin(); q.siguiente())
             abiertas.push_back({q.entero(QStringLiteral("COMPROBANTE")), int(q.entero(QStringLiteral("COD_SERVICIO")))});
     }
@@ -434,9 +439,7 @@ void Dia::conciliarRecargas(ConciliacionDelDia& c) {
                                 "CAJA_DIARIA c where c.CODIGO_MOVIMIENTO = 8 and c.COMPROBANTE = "
                                 "cast(t.COMPROBANTE as varchar(12))))) order by t.FECHA")
                      .arg(aplicada));
-        q.setParametro(QStringLiteral("desde"), inicio(dia_));
-        q.setParametro(QStringLiteral("hasta"), inicio(dia_.addDays(1)));
-        q.abrir();
+        abrirDelDia(q);
         for (; !q.fin(); q.siguiente()) {
             const qlonglong comprobante = q.entero(QStringLiteral("COMPROBANTE"));
             const bool abierta = q.campo(QStringLiteral("COD_OPERACION")).isNull() &&
@@ -464,9 +467,7 @@ void Dia::conciliarRecargas(ConciliacionDelDia& c) {
                             "not exists (select 1 from TRANSACCIONES_RED_IXO t where t.TIPO_TRANSACCION = "
                             "'Recarga' and cast(t.COMPROBANTE as varchar(12)) = c.COMPROBANTE and %1)")
                  .arg(aplicada));
-    q.setParametro(QStringLiteral("desde"), inicio(dia_));
-    q.setParametro(QStringLiteral("hasta"), inicio(dia_.addDays(1)));
-    q.abrir();
+    abrirDelDia(q);
     for (; !q.fin(); q.siguiente())
         agregar(c, Clase::AsientoSinRecarga, QStringLiteral("Recargas"), q.texto(QStringLiteral("COMPROBANTE")),
                 QString(), q.dinero(QStringLiteral("IMPORTE_EFECTIVO")),
@@ -482,9 +483,7 @@ void Dia::totales(ConciliacionDelDia& c) {
                                 "TRANSACCIONES_RED_IXO where TIPO_TRANSACCION = 'Recarga' and FECHA >= :desde "
                                 "and FECHA < :hasta and (RECARGA_ESTADO = 2 or (RECARGA_ESTADO = 99 and "
                                 "COD_OPERACION = 2)) group by COD_SERVICIO order by COD_SERVICIO"));
-        q.setParametro(QStringLiteral("desde"), inicio(dia_));
-        q.setParametro(QStringLiteral("hasta"), inicio(dia_.addDays(1)));
-        q.abrir();
+        abrirDelDia(q);
         for (; !q.fin(); q.siguiente())
             c.totales.append({nombreOperador(int(q.entero(QStringLiteral("COD_SERVICIO")))), QStringLiteral("Recargas"),
                               int(q.entero(QStringLiteral("N"))), q.dinero(QStringLiteral("TOTAL"))});
@@ -510,9 +509,7 @@ void Dia::totales(ConciliacionDelDia& c) {
     q.setSql(QStringLiteral("select CODIGO_MOVIMIENTO, count(*) as N, sum(IMPORTE_EFECTIVO) as TOTAL from "
                             "CAJA_DIARIA where CODIGO_MOVIMIENTO in (8, 9) and FECHA_HORA >= :desde and "
                             "FECHA_HORA < :hasta group by CODIGO_MOVIMIENTO order by CODIGO_MOVIMIENTO"));
-    q.setParametro(QStringLiteral("desde"), inicio(dia_));
-    q.setParametro(QStringLiteral("hasta"), inicio(dia_.addDays(1)));
-    q.abrir();
+    abrirDelDia(q);
     TotalDia caja{QStringLiteral("Caja diaria"), QStringLiteral("Total"), 0, Dinero()};
     for (; !q.fin(); q.siguiente()) {
         const bool recargas = q.entero(QStringLiteral("CODIGO_MOVIMIENTO")) == 8;
