@@ -1,0 +1,913 @@
+// Preparing a report: the rows each data band prints, its groups, the
+// template's expressions compiled and computed once per row where they can
+// be, the totals' values per row; and evaluating what is left for painting
+// (page numbers, totals over a page, a group or a band).
+#include "ErrorPlantilla.h"
+#include "ReporteInterno.h"
+#include "common/Dinero.h"
+#include "data/ConjuntoDatos.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr int kProfundidadMaxima = 8; // variables defined by variables, at most this deep
+using N = Reporte;
+
+bool mismoNombre(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Products and quotients of ten-thousandths need more than 64 bits on the way.
+__extension__ typedef __int128 Ancho;
+
+qint64 redondearDivision(Ancho a, Ancho b) {
+    // a / b rounded half away from zero.
+    const bool negativo = (a < 0) != (b < 0);
+    if (a < 0) a = -a;
+    if (b < 0) b = -b;
+    Ancho q = a / b;
+    if ((a % b) * 2 >= b) ++q;
+    return qint64(negativo ? -q : q);
+}
+} // namespace
+
+Reporte::Reporte() = default;
+Reporte::~Reporte() = default;
+
+void Reporte::limpiar() {
+    plantilla_ = Plantilla();
+    variables_.clear();
+    ordenVariables_.clear();
+    partes_.clear();
+    clavesValores_.clear();
+    lectores_.clear();
+    valores_.clear();
+    camposUsados_.clear();
+    campos_.clear();
+    calculados_.clear();
+    usaCalculados_ = false;
+    nodos_.clear();
+    agregados_.clear();
+    dinamicas_.clear();
+    bandas_.clear();
+    filas_ = 0;
+    filaInicial_ = -1;
+}
+
+bool Reporte::esEnlace(const QString& conjunto) const {
+    if (!conjunto_) return false;
+    if (mismoNombre(conjunto, nombreEnlace_)) return true;
+    // The designer's name for the one data set the template reads.
+    return plantilla_.conjuntos.size() == 1 && mismoNombre(conjunto, plantilla_.conjuntos.front());
+}
+
+const Reporte::DatosBanda* Reporte::datosDe(const Banda& banda) const {
+    for (const DatosBanda& d : bandas_)
+        if (d.banda == &banda) return &d;
+    return nullptr;
+}
+
+const Banda* Reporte::bandaDatos(const QString& nombre) const {
+    for (const PaginaPlantilla& p : plantilla_.paginas)
+        for (const Banda& b : p.bandas)
+            if (b.tipo == Banda::Tipo::Datos && mismoNombre(b.nombre, nombre)) return &b;
+    return nullptr;
+}
+
+int Reporte::filasDe(const Banda& banda) const {
+    if (banda.tipo != Banda::Tipo::Datos) return 1;
+    if (const DatosBanda* d = datosDe(banda)) return int(d->filas.size());
+    return banda.conjunto.isEmpty() ? banda.filas : filas_;
+}
+
+int Reporte::filaDe(const Banda& banda, int i) const {
+    if (const DatosBanda* d = datosDe(banda))
+        return i >= 0 && i < int(d->filas.size()) ? d->filas[size_t(i)] : -1;
+    return banda.conjunto.isEmpty() ? filaInicial_ : i;
+}
+
+bool Reporte::empiezaGrupo(const Banda& datos, int nivel, int i) const {
+    if (i <= 0) return true;
+    const DatosBanda* d = datosDe(datos);
+    if (!d) return false;
+    for (int l = 0; l <= nivel && l < int(d->claves.size()); ++l)
+        if (d->claves[size_t(l)][size_t(i)] != d->claves[size_t(l)][size_t(i - 1)]) return true;
+    return false;
+}
+
+int Reporte::columnaValor(const QString& clave, std::function<QString(int)> leer) {
+    const qsizetype i = clavesValores_.indexOf(clave);
+    if (i >= 0) return int(i);
+    clavesValores_ << clave;
+    lectores_.push_back(std::move(leer));
+    return int(clavesValores_.size() - 1);
+}
+
+int Reporte::columnaCampo(const QString& columna, const Donde& donde) {
+    const int c = conjunto_ ? conjunto_->indiceColumna(columna) : -1;
+    if (c < 0)
+        throw ErrorPlantilla(
+            plantilla_.archivo,
+            QStringLiteral("en %1: %2 no tiene la columna \"%3\"").arg(donde.objeto, nombreEnlace_, columna));
+    const qsizetype i = camposUsados_.indexOf(columna.toUpper());
+    if (i >= 0) return int(i);
+    camposUsados_ << columna.toUpper();
+    std::vector<Valor> valores;
+    valores.reserve(size_t(filas_));
+    for (int f = 0; f < filas_; ++f)
+        valores.push_back(Valor::desdeVariant(conjunto_->valorEn(f, c)));
+    campos_.push_back(std::move(valores));
+    return int(campos_.size() - 1);
+}
+
+const Expresion* Reporte::variableDelModulo(const QString& nombre) const {
+    for (const auto& [n, e] : variables_)
+        if (mismoNombre(n, nombre)) return &e;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- compiling
+
+Reporte::Nodo Reporte::compilar(const Expresion& e, const Donde& donde, int profundidad) {
+    using T = Expresion::Tipo;
+    auto fallar = [&](const QString& razon) -> Nodo {
+        throw ErrorPlantilla(plantilla_.archivo, QStringLiteral("en %1: %2").arg(donde.objeto, razon));
+    };
+    if (profundidad > kProfundidadMaxima + 64) return fallar(QStringLiteral("la expresión anida demasiado"));
+    Nodo n;
+    n.texto = e.texto;
+    switch (e.tipo) {
+    case T::Literal:
+        n.valor = Valor::deTexto(e.texto);
+        return n;
+    case T::Numero: {
+        FormatoRegional punto;
+        punto.separadorDecimal = QLatin1Char('.');
+        punto.separadorMiles = QChar();
+        const auto d = Dinero::leer(e.texto, punto);
+        if (!d) return fallar(QStringLiteral("%1 no es un número que se pueda usar").arg(e.texto));
+        n.valor = Valor::deUnidades(d->unidades());
+        return n;
+    }
+    case T::Logico:
+        n.valor = Valor::deLogico(e.texto == QLatin1String("True"));
+        return n;
+    case T::Fecha:
+        n.valor = Valor::deMomento(momento_, Valor::Parte::SoloFecha);
+        return n;
+    case T::Hora:
+        n.valor = Valor::deMomento(momento_, Valor::Parte::SoloHora);
+        return n;
+    case T::Ahora:
+        n.valor = Valor::deMomento(momento_);
+        return n;
+    case T::Pagina:
+    case T::TotalPaginas:
+    case T::Linea:
+    case T::LineaTotal:
+        n.tipo = e.tipo == T::Pagina         ? Nodo::Tipo::Pagina
+                 : e.tipo == T::TotalPaginas ? Nodo::Tipo::TotalPaginas
+                 : e.tipo == T::Linea        ? Nodo::Tipo::Linea
+                                             : Nodo::Tipo::LineaTotal;
+        n.dinamico = true;
+        return n;
+    case T::Campo:
+        if (!esEnlace(e.conjunto))
+            return fallar(
+                QStringLiteral("[%1] lee el conjunto de datos \"%2\", pero el reporte solo tiene \"%3\"")
+                    .arg(e.texto, e.conjunto, nombreEnlace_));
+        n.tipo = Nodo::Tipo::Campo;
+        n.indice = columnaCampo(e.nombre, donde);
+        n.porFila = true;
+        return n;
+    case T::Variable: {
+        if (const Expresion* v = variableDelModulo(e.nombre)) {
+            if (profundidad >= kProfundidadMaxima)
+                return fallar(QStringLiteral("la variable %1 se define a sí misma").arg(e.nombre));
+            return compilar(*v, donde, profundidad + 1);
+        }
+        for (qsizetype k = 0; k < nombresCalculados_.size(); ++k)
+            if (mismoNombre(nombresCalculados_[k], e.nombre)) {
+                n.tipo = Nodo::Tipo::Calculado;
+                n.indice = int(k);
+                n.porFila = true;
+                usaCalculados_ = true;
+                return n;
+            }
+        if (plantilla_.guion.calcula(e.nombre))
+            return fallar(
+                QStringLiteral("[%1] lo calcula el guion de la plantilla, que este programa no ejecuta, y "
+                               "el módulo no da ese valor: use una expresión (por ejemplo "
+                               "SUM(<dbReporte.\"MONTO\">, MasterData1) para un total)")
+                    .arg(e.nombre));
+        if (const Expresion* v = buscarVariable(e.nombre)) {
+            if (profundidad >= kProfundidadMaxima)
+                return fallar(QStringLiteral("la variable %1 se define a sí misma").arg(e.nombre));
+            return compilar(*v, donde, profundidad + 1);
+        }
+        if (bandaDatos(e.nombre))
+            return fallar(QStringLiteral("%1 es una banda de datos: solo va como argumento de un total "
+                                         "(SUM, COUNT, MIN, MAX, AVG)")
+                              .arg(e.nombre));
+        return fallar(QStringLiteral("la variable \"%1\" no existe").arg(e.nombre));
+    }
+    case T::Operacion:
+    case T::Funcion:
+        break;
+    }
+
+    if (e.tipo == T::Funcion && esAgregado(e.nombre)) return compilarAgregado(e, donde, profundidad);
+    static const struct {
+        const char* nombre;
+        Nodo::Op op;
+    } ops[] = {{"+", Nodo::Op::Suma},
+               {"-", Nodo::Op::Resta},
+               {"*", Nodo::Op::Producto},
+               {"/", Nodo::Op::Cociente},
+               {"div", Nodo::Op::Div},
+               {"mod", Nodo::Op::Mod},
+               {"=", Nodo::Op::Igual},
+               {"<>", Nodo::Op::Distinto},
+               {"<", Nodo::Op::Menor},
+               {">", Nodo::Op::Mayor},
+               {"<=", Nodo::Op::MenorIgual},
+               {">=", Nodo::Op::MayorIgual},
+               {"and", Nodo::Op::Y},
+               {"or", Nodo::Op::O},
+               {"xor", Nodo::Op::OExclusivo},
+               {"not", Nodo::Op::No},
+               {"neg", Nodo::Op::Negativo},
+               {"IIF", Nodo::Op::Iif},
+               {"FORMATFLOAT", Nodo::Op::FormatFloat},
+               {"FORMATDATETIME", Nodo::Op::FormatDateTime},
+               {"TRIM", Nodo::Op::Trim},
+               {"UPPERCASE", Nodo::Op::Mayusculas},
+               {"LOWERCASE", Nodo::Op::Minusculas},
+               {"COPY", Nodo::Op::Copy},
+               {"LENGTH", Nodo::Op::Length},
+               {"POS", Nodo::Op::Pos},
+               {"INTTOSTR", Nodo::Op::IntToStr},
+               {"FLOATTOSTR", Nodo::Op::FloatToStr},
+               {"STRTOFLOAT", Nodo::Op::StrToFloat},
+               {"STRTOINT", Nodo::Op::StrToInt},
+               {"DATETOSTR", Nodo::Op::DateToStr},
+               {"TIMETOSTR", Nodo::Op::TimeToStr},
+               {"DATETIMETOSTR", Nodo::Op::DateTimeToStr},
+               {"ABS", Nodo::Op::Abs},
+               {"ROUND", Nodo::Op::Round},
+               {"TRUNC", Nodo::Op::Trunc},
+               {"NULL", Nodo::Op::Nulo}};
+    bool conocido = false;
+    for (const auto& o : ops)
+        if (e.nombre == QLatin1String(o.nombre)) {
+            n.op = o.op;
+            conocido = true;
+        }
+    if (!conocido) return fallar(QStringLiteral("%1 no se admite").arg(e.nombre));
+    n.tipo = e.tipo == T::Operacion ? Nodo::Tipo::Operacion : Nodo::Tipo::Funcion;
+    for (const Expresion& a : e.args) {
+        n.hijos.push_back(compilar(a, donde, profundidad + 1));
+        n.porFila = n.porFila || n.hijos.back().porFila;
+        n.dinamico = n.dinamico || n.hijos.back().dinamico;
+    }
+    if (n.op == Nodo::Op::Nulo) {
+        n.tipo = Nodo::Tipo::Constante;
+        n.valor = Valor::nulo();
+        return n;
+    }
+    // Nothing here reads a row or the page: computed now, once.
+    if (!n.porFila && !n.dinamico) {
+        Nodo c;
+        c.texto = n.texto;
+        c.valor = evaluar(n, -1, nullptr, donde);
+        return c;
+    }
+    return n;
+}
+
+Reporte::Nodo Reporte::compilarAgregado(const Expresion& e, const Donde& donde, int profundidad) {
+    auto fallar = [&](const QString& razon) -> Nodo {
+        throw ErrorPlantilla(plantilla_.archivo, QStringLiteral("en %1: %2").arg(donde.objeto, razon));
+    };
+    const QString f = e.nombre;
+    if (!donde.banda) return fallar(QStringLiteral("%1 solo puede ir en el texto de una banda").arg(e.texto));
+    if (donde.banda->tipo == Banda::Tipo::Datos)
+        return fallar(
+            QStringLiteral("%1 no puede ir en la banda de datos %2 (ni en su filtro): un total va en un "
+                           "pie, un encabezado o pie de grupo, el resumen, el título o la página")
+                .arg(e.texto, donde.banda->nombre));
+    auto agregado = std::make_unique<Agregado>();
+    Agregado& a = *agregado;
+    a.texto = e.texto;
+    a.funcion = f == QLatin1String("SUM")     ? Agregado::Funcion::Suma
+                : f == QLatin1String("COUNT") ? Agregado::Funcion::Cuenta
+                : f == QLatin1String("MIN")   ? Agregado::Funcion::Minimo
+                : f == QLatin1String("MAX")   ? Agregado::Funcion::Maximo
+                                              : Agregado::Funcion::Promedio;
+    const bool cuenta = a.funcion == Agregado::Funcion::Cuenta;
+    const size_t primeraBanda = cuenta ? 0 : 1;
+    if (e.args.size() > primeraBanda) {
+        const Expresion& b = e.args[primeraBanda];
+        if (b.tipo == Expresion::Tipo::Variable) a.banda = bandaDatos(b.nombre);
+        if (!a.banda)
+            return fallar(
+                QStringLiteral("en %1, %2 no es una banda de datos de la plantilla").arg(e.texto, b.texto));
+    } else if (cuenta) {
+        return fallar(QStringLiteral("COUNT lleva la banda de datos cuyas filas cuenta: COUNT(MasterData1)"));
+    } else if (donde.banda->seccion >= 0 && donde.pagina) {
+        a.banda = &donde.pagina->bandas[size_t(donde.pagina->secciones[size_t(donde.banda->seccion)].datos)];
+    } else if (donde.pagina && donde.pagina->secciones.size() == 1) {
+        a.banda = &donde.pagina->bandas[size_t(donde.pagina->secciones.front().datos)];
+    } else {
+        return fallar(
+            QStringLiteral("%1 no dice sobre qué banda de datos suma: %2(..., MasterData1)").arg(e.texto, f));
+    }
+    if (e.args.size() > primeraBanda + 1) {
+        const Expresion& fl = e.args[primeraBanda + 1];
+        const int flags = fl.texto.toInt();
+        if (fl.tipo != Expresion::Tipo::Numero || flags < 0 || flags > 3)
+            return fallar(
+                QStringLiteral("en %1, las opciones \"%2\" no se entienden (0 a 3)").arg(e.texto, fl.texto));
+        a.flags = flags;
+    }
+    const DatosBanda* d = datosDe(*a.banda);
+    const size_t n = d ? d->filas.size() : 0;
+    if (!cuenta) {
+        const Nodo arg = compilar(e.args[0], donde, profundidad + 1);
+        if (arg.dinamico)
+            return fallar(
+                QStringLiteral("en %1, lo que se suma no puede leer la página, la línea ni otro total")
+                    .arg(e.texto));
+        a.valores.assign(n, 0);
+        a.presentes.assign(n, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const Valor v = evaluar(arg, d->filas[i], nullptr, donde);
+            if (v.esNulo() || (v.tipo == Valor::Tipo::Texto && v.texto.trimmed().isEmpty())) continue;
+            if (v.tipo == Valor::Tipo::Fecha &&
+                (a.funcion == Agregado::Funcion::Minimo || a.funcion == Agregado::Funcion::Maximo)) {
+                a.fechas = true;
+                a.valores[i] = v.momento.toMSecsSinceEpoch();
+                a.presentes[i] = 1;
+                continue;
+            }
+            const std::optional<qint64> u = v.tipo == Valor::Tipo::Fecha ? std::nullopt : v.comoUnidades();
+            if (!u || a.fechas)
+                return fallar(QStringLiteral("%1 no puede usar \"%2\" (fila %3 de %4): no es un número")
+                                  .arg(e.texto, v.comoTexto())
+                                  .arg(i + 1)
+                                  .arg(a.banda->nombre));
+            a.valores[i] = *u;
+            a.presentes[i] = 1;
+            a.dinero = a.dinero || v.dinero;
+        }
+    }
+    agregados_.push_back(std::move(agregado));
+    Nodo r;
+    r.tipo = Nodo::Tipo::Agregado;
+    r.indice = int(agregados_.size() - 1);
+    r.texto = e.texto;
+    r.dinamico = true;
+    return r;
+}
+
+// ---------------------------------------------------------------- evaluating
+
+namespace {
+[[noreturn]] void errorValor(const QString& archivo, const QString& objeto, const QString& razon) {
+    throw ErrorPlantilla(archivo, QStringLiteral("en %1: %2").arg(objeto, razon));
+}
+} // namespace
+
+Valor Reporte::evaluar(const Nodo& n, int fila, const Contexto* c, const Donde& donde) const {
+    using Op = Nodo::Op;
+    switch (n.tipo) {
+    case Nodo::Tipo::Constante:
+        return n.valor;
+    case Nodo::Tipo::Campo:
+        return fila >= 0 && fila < filas_ ? campos_[size_t(n.indice)][size_t(fila)] : Valor::nulo();
+    case Nodo::Tipo::Calculado:
+        return fila >= 0 && size_t(fila) < calculados_.size()
+                   ? Valor::deTexto(calculados_[size_t(fila)].value(n.indice))
+                   : Valor::nulo();
+    case Nodo::Tipo::Pagina:
+        return Valor::deEntero(c ? c->pagina : 1);
+    case Nodo::Tipo::TotalPaginas:
+        return Valor::deEntero(c ? c->totalPaginas : 1);
+    case Nodo::Tipo::Linea:
+        return Valor::deEntero(c ? c->linea : 0);
+    case Nodo::Tipo::LineaTotal:
+        return Valor::deEntero(c ? c->lineaTotal : 0);
+    case Nodo::Tipo::Agregado:
+        return valorAgregado(*agregados_[size_t(n.indice)], c);
+    case Nodo::Tipo::Operacion:
+    case Nodo::Tipo::Funcion:
+        break;
+    }
+    auto fallar = [&](const QString& razon) -> Valor { errorValor(plantilla_.archivo, donde.objeto, razon); };
+    auto arg = [&](size_t i) { return evaluar(n.hijos[i], fila, c, donde); };
+    auto numero = [&](const Valor& v) -> qint64 {
+        if (v.esNulo()) return 0;
+        const std::optional<qint64> u = v.tipo == Valor::Tipo::Fecha ? std::nullopt : v.comoUnidades();
+        if (!u) fallar(QStringLiteral("en %1, \"%2\" no es un número").arg(n.texto, v.comoTexto()));
+        return *u;
+    };
+    auto logico = [&](const Valor& v) -> bool {
+        const std::optional<bool> b = v.comoLogico();
+        if (!b) fallar(QStringLiteral("en %1, \"%2\" no es verdadero ni falso").arg(n.texto, v.comoTexto()));
+        return *b;
+    };
+    auto texto = [&](const Valor& v) { return v.comoTexto(); };
+    auto comparar = [&](const Valor& a, const Valor& b) -> std::optional<int> {
+        auto signo = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+        if (a.esNulo() || b.esNulo()) {
+            const bool va = a.esNulo() || (a.tipo == Valor::Tipo::Texto && a.texto.isEmpty());
+            const bool vb = b.esNulo() || (b.tipo == Valor::Tipo::Texto && b.texto.isEmpty());
+            if (va && vb) return 0;
+            return std::nullopt; // NULL is neither equal, smaller nor larger than a value
+        }
+        if (a.tipo == Valor::Tipo::Fecha && b.tipo == Valor::Tipo::Fecha) return signo(a.momento, b.momento);
+        const bool na = a.tipo == Valor::Tipo::Numero || a.tipo == Valor::Tipo::Logico;
+        const bool nb = b.tipo == Valor::Tipo::Numero || b.tipo == Valor::Tipo::Logico;
+        if (na || nb) {
+            const auto ua = a.comoUnidades();
+            const auto ub = b.comoUnidades();
+            if (ua && ub) return signo(*ua, *ub);
+        }
+        return signo(a.comoTexto(), b.comoTexto());
+    };
+    const FormatoRegional& regional = FormatoRegional::actual();
+    switch (n.op) {
+    case Op::Suma: {
+        const Valor a = arg(0), b = arg(1);
+        const bool textos = a.tipo == Valor::Tipo::Texto || b.tipo == Valor::Tipo::Texto;
+        if (textos) return Valor::deTexto(texto(a) + texto(b));
+        if (a.tipo == Valor::Tipo::Fecha && !b.esNulo())
+            return Valor::deMomento(a.momento.addMSecs(qint64(numero(b) * 86400000.0 / Valor::kEscala)),
+                                    a.parte);
+        if (a.esNulo() && b.esNulo()) return Valor::nulo();
+        qint64 r = 0;
+        if (__builtin_add_overflow(numero(a), numero(b), &r))
+            return fallar(QStringLiteral("%1 es demasiado grande").arg(n.texto));
+        return Valor::deUnidades(r, a.dinero || b.dinero);
+    }
+    case Op::Resta: {
+        const Valor a = arg(0), b = arg(1);
+        if (a.tipo == Valor::Tipo::Fecha && b.tipo == Valor::Tipo::Fecha)
+            return Valor::deUnidades(
+                redondearDivision(Ancho(b.momento.msecsTo(a.momento)) * Valor::kEscala, 86400000));
+        qint64 r = 0;
+        if (__builtin_sub_overflow(numero(a), numero(b), &r))
+            return fallar(QStringLiteral("%1 es demasiado grande").arg(n.texto));
+        return Valor::deUnidades(r, a.dinero || b.dinero);
+    }
+    case Op::Producto: {
+        const Valor a = arg(0), b = arg(1);
+        const Ancho p = Ancho(numero(a)) * numero(b);
+        const qint64 r = redondearDivision(p, Valor::kEscala);
+        if (p / Valor::kEscala > std::numeric_limits<qint64>::max() ||
+            p / Valor::kEscala < std::numeric_limits<qint64>::min())
+            return fallar(QStringLiteral("%1 es demasiado grande").arg(n.texto));
+        return Valor::deUnidades(r, a.dinero != b.dinero || (a.dinero && b.dinero));
+    }
+    case Op::Cociente: {
+        const Valor a = arg(0), b = arg(1);
+        const qint64 d = numero(b);
+        if (d == 0) return fallar(QStringLiteral("%1 divide entre cero").arg(n.texto));
+        return Valor::deUnidades(redondearDivision(Ancho(numero(a)) * Valor::kEscala, d),
+                                 a.dinero && !b.dinero);
+    }
+    case Op::Div:
+    case Op::Mod: {
+        const qint64 a = numero(arg(0)) / Valor::kEscala, b = numero(arg(1)) / Valor::kEscala;
+        if (b == 0) return fallar(QStringLiteral("%1 divide entre cero").arg(n.texto));
+        return Valor::deEntero(n.op == Op::Div ? a / b : a % b);
+    }
+    case Op::Igual:
+    case Op::Distinto: {
+        const auto r = comparar(arg(0), arg(1));
+        const bool igual = r && *r == 0;
+        return Valor::deLogico(n.op == Op::Igual ? igual : !igual);
+    }
+    case Op::Menor:
+    case Op::Mayor:
+    case Op::MenorIgual:
+    case Op::MayorIgual: {
+        const auto r = comparar(arg(0), arg(1));
+        if (!r) return Valor::deLogico(false);
+        return Valor::deLogico(n.op == Op::Menor        ? *r < 0
+                               : n.op == Op::Mayor      ? *r > 0
+                               : n.op == Op::MenorIgual ? *r <= 0
+                                                        : *r >= 0);
+    }
+    case Op::Y:
+        return Valor::deLogico(logico(arg(0)) && logico(arg(1)));
+    case Op::O:
+        return Valor::deLogico(logico(arg(0)) || logico(arg(1)));
+    case Op::OExclusivo:
+        return Valor::deLogico(logico(arg(0)) != logico(arg(1)));
+    case Op::No:
+        return Valor::deLogico(!logico(arg(0)));
+    case Op::Negativo: {
+        const Valor a = arg(0);
+        return Valor::deUnidades(-numero(a), a.dinero);
+    }
+    case Op::Iif:
+        return logico(arg(0)) ? arg(1) : arg(2);
+    case Op::FormatFloat: {
+        QString error;
+        const Valor v = arg(1);
+        auto r =
+            formatFloat(texto(arg(0)), numero(v), regional.separadorDecimal, regional.separadorMiles, error);
+        if (!r) return fallar(QStringLiteral("en %1: %2").arg(n.texto, error));
+        return Valor::deTexto(*r);
+    }
+    case Op::FormatDateTime: {
+        const Valor v = arg(1);
+        if (v.esNulo()) return Valor::deTexto(QString());
+        QDateTime m = v.momento;
+        if (v.tipo != Valor::Tipo::Fecha) {
+            FormatoVisual f;
+            f.clase = FormatoVisual::Clase::FechaHora;
+            f.cadena = QStringLiteral("c");
+            QString error;
+            if (aplicarFormato(f, v, error).value_or(QString()) == v.comoTexto())
+                return fallar(QStringLiteral("en %1, \"%2\" no es una fecha").arg(n.texto, v.comoTexto()));
+            m = QDateTime::fromString(v.texto.trimmed(),
+                                      regional.fechaCorta + QLatin1Char(' ') + regional.horaLarga);
+            if (!m.isValid()) m = QDateTime(regional.leerFecha(v.texto), QTime(0, 0));
+        }
+        QString error;
+        auto r = formatDateTime(texto(arg(0)), m, regional, error);
+        if (!r) return fallar(QStringLiteral("en %1: %2").arg(n.texto, error));
+        return Valor::deTexto(*r);
+    }
+    case Op::Trim:
+        return Valor::deTexto(texto(arg(0)).trimmed());
+    case Op::Mayusculas:
+        return Valor::deTexto(texto(arg(0)).toUpper());
+    case Op::Minusculas:
+        return Valor::deTexto(texto(arg(0)).toLower());
+    case Op::Copy: {
+        const QString s = texto(arg(0));
+        const qint64 desde = numero(arg(1)) / Valor::kEscala, cuantos = numero(arg(2)) / Valor::kEscala;
+        if (desde < 1 || cuantos <= 0 || desde > s.size()) return Valor::deTexto(QString());
+        return Valor::deTexto(s.mid(qsizetype(desde - 1), qsizetype(std::min<qint64>(cuantos, s.size()))));
+    }
+    case Op::Length:
+        return Valor::deEntero(texto(arg(0)).size());
+    case Op::Pos:
+        return Valor::deEntero(texto(arg(1)).indexOf(texto(arg(0))) + 1);
+    case Op::IntToStr: {
+        const qint64 u = numero(arg(0));
+        if (u % Valor::kEscala != 0)
+            return fallar(QStringLiteral("en %1, %2 no es un entero").arg(n.texto, textoUnidades(u)));
+        return Valor::deTexto(QString::number(u / Valor::kEscala));
+    }
+    case Op::FloatToStr:
+        return Valor::deTexto(textoUnidades(numero(arg(0)), regional.separadorDecimal));
+    case Op::StrToFloat:
+    case Op::StrToInt: {
+        const Valor v = arg(0);
+        const auto u = v.comoUnidades();
+        if (!u || (n.op == Op::StrToInt && *u % Valor::kEscala != 0))
+            return fallar(QStringLiteral("en %1, \"%2\" no es un número").arg(n.texto, v.comoTexto()));
+        return Valor::deUnidades(*u);
+    }
+    case Op::DateToStr:
+    case Op::TimeToStr:
+    case Op::DateTimeToStr: {
+        const Valor v = arg(0);
+        if (v.tipo != Valor::Tipo::Fecha) return Valor::deTexto(v.comoTexto());
+        return Valor::deTexto(n.op == Op::DateToStr   ? regional.fecha(v.momento.date())
+                              : n.op == Op::TimeToStr ? regional.hora(v.momento.time())
+                                                      : regional.fechaHora(v.momento));
+    }
+    case Op::Abs: {
+        const Valor a = arg(0);
+        return Valor::deUnidades(std::llabs(numero(a)), a.dinero);
+    }
+    case Op::Round:
+        return Valor::deEntero(redondearDivision(numero(arg(0)), Valor::kEscala));
+    case Op::Trunc:
+        return Valor::deEntero(numero(arg(0)) / Valor::kEscala);
+    case Op::Nulo:
+        return Valor::nulo();
+    }
+    return Valor::nulo();
+}
+
+std::pair<int, int> Reporte::rango(const Agregado& a, const Contexto* c) const {
+    const int n = filasDe(*a.banda);
+    int desde = 0, hasta = n;
+    if (c && c->datos == a.banda) {
+        desde = c->desde;
+        hasta = c->hasta;
+    } else if (c && c->rangosPagina) {
+        desde = hasta = 0;
+        for (const RangoFilas& r : *c->rangosPagina)
+            if (r.datos == a.banda) {
+                desde = r.desde;
+                hasta = r.hasta;
+            }
+    }
+    if (a.flags & 2) desde = 0; // a running total
+    desde = std::clamp(desde, 0, n);
+    hasta = std::clamp(hasta, desde, n);
+    return {desde, hasta};
+}
+
+Valor Reporte::valorAgregado(const Agregado& a, const Contexto* c) const {
+    const auto [desde, hasta] = rango(a, c);
+    if (a.funcion == Agregado::Funcion::Cuenta) return Valor::deEntero(hasta - desde);
+    qint64 suma = 0;
+    int cuantos = 0;
+    std::optional<qint64> extremo;
+    for (int i = desde; i < hasta; ++i) {
+        if (!a.presentes[size_t(i)]) continue;
+        const qint64 v = a.valores[size_t(i)];
+        ++cuantos;
+        if (__builtin_add_overflow(suma, v, &suma))
+            throw ErrorPlantilla(plantilla_.archivo, QStringLiteral("%1 es demasiado grande").arg(a.texto));
+        if (!extremo || (a.funcion == Agregado::Funcion::Minimo ? v < *extremo : v > *extremo)) extremo = v;
+    }
+    switch (a.funcion) {
+    case Agregado::Funcion::Suma:
+        return Valor::deUnidades(suma, a.dinero);
+    case Agregado::Funcion::Promedio:
+        return cuantos ? Valor::deUnidades(redondearDivision(suma, cuantos), a.dinero) : Valor::nulo();
+    case Agregado::Funcion::Minimo:
+    case Agregado::Funcion::Maximo:
+        if (!extremo) return Valor::nulo();
+        if (a.fechas) return Valor::deMomento(QDateTime::fromMSecsSinceEpoch(*extremo));
+        return Valor::deUnidades(*extremo, a.dinero);
+    case Agregado::Funcion::Cuenta:
+        break;
+    }
+    return Valor::nulo();
+}
+
+QString Reporte::mostrar(const Valor& v, const FormatoVisual& f, const Donde& donde) const {
+    if (f.vacio()) return v.comoTexto();
+    QString error;
+    auto r = aplicarFormato(f, v, error);
+    if (!r) errorValor(plantilla_.archivo, donde.objeto, error);
+    return *r;
+}
+
+// ---------------------------------------------------------------- preparing
+
+std::vector<Reporte::Parte> Reporte::resolver(const Expresion& e, const Donde& donde) {
+    using T = Expresion::Tipo;
+    const FormatoVisual& formato = e.formato.vacio() ? donde.formato : e.formato;
+    // The forms every simple list uses, read as they always were.
+    if (formato.vacio()) {
+        switch (e.tipo) {
+        case T::Literal:
+            return {Parte{Parte::Tipo::Constante, e.texto, 0}};
+        case T::Pagina:
+            return {Parte{Parte::Tipo::Pagina, {}, 0}};
+        case T::TotalPaginas:
+            return {Parte{Parte::Tipo::TotalPaginas, {}, 0}};
+        case T::Linea:
+            return {Parte{Parte::Tipo::Linea, {}, 0}};
+        case T::LineaTotal:
+            return {Parte{Parte::Tipo::LineaTotal, {}, 0}};
+        case T::Campo: {
+            if (!esEnlace(e.conjunto))
+                throw ErrorPlantilla(
+                    plantilla_.archivo,
+                    QStringLiteral("en %1: [%2] lee el conjunto de datos \"%3\", pero el reporte "
+                                   "solo tiene \"%4\"")
+                        .arg(donde.objeto, e.texto, e.conjunto, nombreEnlace_));
+            const int columna = conjunto_->indiceColumna(e.nombre);
+            if (columna < 0)
+                throw ErrorPlantilla(plantilla_.archivo,
+                                     QStringLiteral("en %1: %2 no tiene la columna \"%3\"")
+                                         .arg(donde.objeto, nombreEnlace_, e.nombre));
+            return {Parte{Parte::Tipo::Valor, {}, columnaCampoTexto(e.nombre, columna)}};
+        }
+        case T::Variable: {
+            const Expresion* v = variableDelModulo(e.nombre);
+            if (!v) {
+                for (qsizetype k = 0; k < nombresCalculados_.size(); ++k)
+                    if (mismoNombre(nombresCalculados_[k], e.nombre)) {
+                        usaCalculados_ = true;
+                        const int i =
+                            columnaValor(QStringLiteral("K:") + QString::number(k), [this, k](int fila) {
+                                return size_t(fila) < calculados_.size() ? calculados_[size_t(fila)].value(k)
+                                                                         : QString();
+                            });
+                        return {Parte{Parte::Tipo::Valor, {}, i}};
+                    }
+                if (!plantilla_.guion.calcula(e.nombre)) v = buscarVariable(e.nombre);
+            }
+            if (v && v->tipo != T::Operacion && v->tipo != T::Funcion && v->tipo != T::Variable)
+                return resolver(*v, donde);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    const Nodo n = compilar(e, donde, 0);
+    if (!n.porFila && !n.dinamico)
+        return {Parte{Parte::Tipo::Constante, mostrar(n.valor, formato, donde), 0}};
+    nodos_.push_back(std::make_unique<Nodo>(n));
+    const Nodo* nodo = nodos_.back().get();
+    if (!n.dinamico) {
+        const Donde aqui = donde;
+        const int i =
+            columnaValor(QStringLiteral("E:%1").arg(nodos_.size()), [this, nodo, formato, aqui](int fila) {
+                return mostrar(evaluar(*nodo, fila, nullptr, aqui), formato, aqui);
+            });
+        return {Parte{Parte::Tipo::Valor, {}, i}};
+    }
+    auto d = std::make_unique<Dinamica>();
+    d->nodo = nodo;
+    d->formato = formato;
+    d->donde = donde;
+    dinamicas_.push_back(std::move(d));
+    return {Parte{Parte::Tipo::Dinamica, {}, int(dinamicas_.size() - 1)}};
+}
+
+void Reporte::leerFilasDeBandas() {
+    for (const PaginaPlantilla& p : plantilla_.paginas)
+        for (const Seccion& s : p.secciones) {
+            const Banda& b = p.bandas[size_t(s.datos)];
+            DatosBanda d;
+            d.banda = &b;
+            const int n = b.conjunto.isEmpty() ? b.filas : filas_;
+            Donde donde;
+            donde.objeto = QStringLiteral("el filtro de %1").arg(b.nombre);
+            donde.banda = &b;
+            donde.pagina = &p;
+            std::optional<Nodo> filtro;
+            if (b.filtro) {
+                filtro = compilar(*b.filtro, donde, 0);
+                if (filtro->dinamico)
+                    throw ErrorPlantilla(
+                        plantilla_.archivo,
+                        QStringLiteral("en %1: un filtro no puede leer la página ni la línea")
+                            .arg(donde.objeto));
+            }
+            for (int r = 0; r < n; ++r) {
+                const int fila = b.conjunto.isEmpty() ? filaInicial_ : r;
+                if (filtro) {
+                    const Valor v = evaluar(*filtro, fila, nullptr, donde);
+                    const std::optional<bool> pasa = v.comoLogico();
+                    if (!pasa)
+                        throw ErrorPlantilla(
+                            plantilla_.archivo,
+                            QStringLiteral("en %1: \"%2\" no es verdadero ni falso (fila %3)")
+                                .arg(donde.objeto, v.comoTexto())
+                                .arg(r + 1));
+                    if (!*pasa) continue;
+                }
+                d.filas.push_back(fila);
+            }
+            for (int g : s.grupos) {
+                const Banda& grupo = p.bandas[size_t(g)];
+                Donde dg;
+                dg.objeto = QStringLiteral("la condición de %1").arg(grupo.nombre);
+                dg.banda = &b; // read per row of the data band: no totals, no page
+                dg.pagina = &p;
+                const Nodo condicion = compilar(*grupo.condicion, dg, 0);
+                if (condicion.dinamico)
+                    throw ErrorPlantilla(
+                        plantilla_.archivo,
+                        QStringLiteral("en %1: una condición de grupo no puede leer la página ni la "
+                                       "línea")
+                            .arg(dg.objeto));
+                std::vector<QString> claves;
+                claves.reserve(d.filas.size());
+                for (int fila : d.filas)
+                    claves.push_back(evaluar(condicion, fila, nullptr, dg).comoTexto());
+                d.claves.push_back(std::move(claves));
+            }
+            bandas_.push_back(std::move(d));
+        }
+}
+
+void Reporte::preparar() {
+    partes_.assign(size_t(plantilla_.textos), {});
+    clavesValores_.clear();
+    lectores_.clear();
+    valores_.clear();
+    camposUsados_.clear();
+    campos_.clear();
+    calculados_.clear();
+    usaCalculados_ = false;
+    nodos_.clear();
+    agregados_.clear();
+    dinamicas_.clear();
+    bandas_.clear();
+    filas_ = 0;
+    filaInicial_ = -1;
+
+    for (const PaginaPlantilla& p : plantilla_.paginas)
+        for (const Banda& b : p.bandas)
+            if (b.tipo == Banda::Tipo::Datos && !b.conjunto.isEmpty() && !esEnlace(b.conjunto))
+                throw ErrorPlantilla(
+                    plantilla_.archivo,
+                    QStringLiteral("la banda %1 toma sus filas de \"%2\", pero el reporte solo "
+                                   "tiene \"%3\"")
+                        .arg(b.nombre, b.conjunto, nombreEnlace_));
+
+    // Every row, read once; the grid over the same data set sees them arrive.
+    if (conjunto_ && conjunto_->activo() && !plantilla_.vacia()) {
+        while (conjunto_->leerMas(1000) > 0) {
+        }
+        filas_ = conjunto_->filasLeidas();
+        const int actual = conjunto_->filaActual();
+        filaInicial_ = actual >= 0 && actual < filas_ ? actual : (filas_ > 0 ? 0 : -1);
+    }
+    // The values the module computes per row, in row order, when anything may read them.
+    if (calculo_ && conjunto_ && !nombresCalculados_.isEmpty() && filas_ > 0) {
+        calculados_.reserve(size_t(filas_));
+        QStringList valores(nombresCalculados_.size(), QString());
+        for (int f = 0; f < filas_; ++f) {
+            calculo_(*conjunto_, f, valores);
+            calculados_.push_back(valores);
+        }
+    }
+
+    leerFilasDeBandas();
+
+    for (const PaginaPlantilla& p : plantilla_.paginas)
+        for (const Banda& b : p.bandas)
+            for (const ObjetoTexto& t : b.textos) {
+                std::vector<Parte>& destino = partes_[size_t(t.id)];
+                Donde donde;
+                donde.objeto = t.nombre;
+                donde.banda = &b;
+                donde.pagina = &p;
+                donde.formato = t.formato;
+                for (const Expresion& e : t.partes)
+                    for (Parte& parte : resolver(e, donde)) {
+                        if (parte.tipo == Parte::Tipo::Constante && !destino.empty() &&
+                            destino.back().tipo == Parte::Tipo::Constante)
+                            destino.back().texto += parte.texto;
+                        else
+                            destino.push_back(std::move(parte));
+                    }
+            }
+    if (!usaCalculados_) calculados_.clear();
+
+    const qsizetype n = clavesValores_.size();
+    valores_.resize(size_t(filas_) * size_t(n));
+    for (qsizetype c = 0; c < n; ++c)
+        for (int f = 0; f < filas_; ++f)
+            valores_[size_t(f) * size_t(n) + size_t(c)] = lectores_[size_t(c)](f);
+}
+
+QString Reporte::texto(const ObjetoTexto& objeto, const Contexto& contexto) const {
+    if (objeto.id < 0 || size_t(objeto.id) >= partes_.size()) return {};
+    const auto& partes = partes_[size_t(objeto.id)];
+    if (partes.size() == 1 && partes[0].tipo == Parte::Tipo::Constante) return partes[0].texto;
+    const qsizetype n = clavesValores_.size();
+    QString r;
+    for (const Parte& p : partes) {
+        switch (p.tipo) {
+        case Parte::Tipo::Constante:
+            r += p.texto;
+            break;
+        case Parte::Tipo::Valor:
+            if (contexto.fila >= 0 && contexto.fila < filas_)
+                r += valores_[size_t(contexto.fila) * size_t(n) + size_t(p.indice)];
+            break;
+        case Parte::Tipo::Pagina:
+            r += QString::number(contexto.pagina);
+            break;
+        case Parte::Tipo::TotalPaginas:
+            r += QString::number(contexto.totalPaginas);
+            break;
+        case Parte::Tipo::Linea:
+            r += QString::number(contexto.linea);
+            break;
+        case Parte::Tipo::LineaTotal:
+            r += QString::number(contexto.lineaTotal);
+            break;
+        case Parte::Tipo::Dinamica: {
+            const Dinamica& d = *dinamicas_[size_t(p.indice)];
+            r += mostrar(evaluar(*d.nodo, contexto.fila, &contexto, d.donde), d.formato, d.donde);
+            break;
+        }
+        }
+    }
+    return r;
+}
+
+QStringList Reporte::omitidos() const {
+    QStringList r = plantilla_.omitidos;
+    if (!plantilla_.guion.vacio) {
+        QStringList sinDar;
+        for (const QString& v : plantilla_.guion.variables)
+            if (!variableDelModulo(v) && !nombresCalculados_.contains(v, Qt::CaseInsensitive)) sinDar << v;
+        if (!sinDar.isEmpty())
+            r << QStringLiteral("el guion de la plantilla (ScriptText) no se ejecuta; calcula %1")
+                     .arg(sinDar.join(QStringLiteral(", ")));
+    }
+    return r;
+}
