@@ -5,6 +5,7 @@
 
 #include "common/Texto1252.h"
 #include "net/uEncripta.h"
+#include "OrdenReporte.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -59,6 +60,8 @@ int check(const QStringList& args, QTextStream& out, QTextStream& err) {
 }
 
 const Orden kOrdenes[] = {
+    {"reporte", "reporte recargas|servicios --desde dd/MM/yyyy --hasta dd/MM/yyyy [--ini RUTA] --pdf ARCHIVO",
+     ordenReporte},
     {"encipher", "encipher   (la clave en la entrada estándar, UTF-8)", encipher},
     {"check", "check [--ini RUTA]", check},
 };

@@ -360,3 +360,93 @@ TEST(TotalesDelGuion, ValorQueNadieDaEsError) {
     EXPECT_EQ(r.texto(t, {}), QStringLiteral("Total: 12"));
     EXPECT_TRUE(r.omitidos().isEmpty()) << r.omitidos().join('\n').toStdString();
 }
+
+namespace {
+struct Salida {
+    int codigo = -1;
+    QString out, err;
+};
+
+Salida admin(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(REDIXO_BINARY_DIR "/src/tools/redixo-admin"), args);
+    EXPECT_TRUE(p.waitForStarted(30000));
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+} // namespace
+
+// The reports without a window: the same document as the page's, for the
+// dates asked; 2 and a clear message otherwise.
+TEST_F(Totales, RedixoAdminEscribeElMismoReporte) {
+    const QString ini = s_->base.archivoIni();
+    const QString pdfServicios = dir_.filePath(QStringLiteral("servicios.pdf"));
+    Salida s = admin({"reporte", "servicios", "--desde", "01/10/2026", "--hasta", "01/10/2026", "--ini", ini,
+                      "--pdf", pdfServicios});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("1 página"))) << s.out.toStdString();
+    QString t = simplificado(textoPdf(pdfServicios));
+    for (const char* parte : {"Operaciones realizadas entre 01/10/2026 y 01/10/2026.", "Minisúper La Esquina",
+                              "por redixo-admin", "Total cobrado (pagos menos reversiones) 7 12,000.50"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(parte))) << parte << "\n" << t.toStdString();
+
+    const QString pdfRecargas = dir_.filePath(QStringLiteral("recargas.pdf"));
+    s = admin({"reporte", "recargas", "--desde", "01/10/2026", "--hasta", "02/10/2026", "--ini", ini, "--pdf",
+               pdfRecargas});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    t = simplificado(textoPdf(pdfRecargas));
+    EXPECT_TRUE(t.contains(QStringLiteral("Total vendido (recargas exitosas) 5 3,500.00")))
+        << t.toStdString();
+
+    const struct {
+        const char* caso;
+        QStringList args;
+        int codigo;
+        const char* mensaje;
+    } errores[] = {
+        {"día sin operaciones",
+         {"reporte", "servicios", "--desde", "02/10/2026", "--hasta", "02/10/2026", "--ini", ini, "--pdf",
+          pdfServicios},
+         2,
+         "No hay datos para mostrar"},
+        {"fecha mala",
+         {"reporte", "recargas", "--desde", "2026-10-01", "--hasta", "02/10/2026", "--ini", ini, "--pdf",
+          pdfRecargas},
+         2,
+         "\"2026-10-01\" no es una fecha (dd/MM/yyyy)"},
+        {"fechas al revés",
+         {"reporte", "recargas", "--desde", "03/10/2026", "--hasta", "02/10/2026", "--ini", ini, "--pdf",
+          pdfRecargas},
+         2,
+         "es anterior a --desde"},
+        {"sin base",
+         {"reporte", "recargas", "--desde", "01/10/2026", "--hasta", "01/10/2026", "--ini",
+          dir_.filePath("no.ini"), "--pdf", pdfRecargas},
+         2,
+         "No se Pudo Conectar"},
+        {"archivo que no se puede escribir",
+         {"reporte", "recargas", "--desde", "01/10/2026", "--hasta", "01/10/2026", "--ini", ini, "--pdf",
+          "/no/existe/r.pdf"},
+         2,
+         "/no/existe/r.pdf"},
+        {"otro reporte",
+         {"reporte", "ventas", "--desde", "01/10/2026", "--hasta", "01/10/2026", "--pdf", pdfRecargas},
+         2,
+         "uso: "},
+        {"sin --pdf", {"reporte", "recargas", "--desde", "01/10/2026", "--hasta", "01/10/2026"}, 2, "uso: "},
+    };
+    for (const auto& e : errores) {
+        SCOPED_TRACE(e.caso);
+        s = admin(e.args);
+        EXPECT_EQ(s.codigo, e.codigo);
+        EXPECT_TRUE(s.err.contains(QString::fromUtf8(e.mensaje))) << s.err.toStdString();
+    }
+    // A missing template is said, not written as an empty page.
+    VariableEntorno otra("PathReportes", (dir_.path() + QLatin1Char('/')).toUtf8());
+    s = admin({"reporte", "recargas", "--desde", "01/10/2026", "--hasta", "01/10/2026", "--ini", ini, "--pdf",
+               pdfRecargas});
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("no se encuentra la plantilla de reporte")))
+        << s.err.toStdString();
+}
