@@ -30,6 +30,28 @@ MedidorTexto::MedidorTexto(const Plantilla& plantilla) {
     medidas_.reserve(fuentes_.size());
     for (const QFont& f : fuentes_)
         medidas_.emplace_back(f);
+    anchos_.resize(fuentes_.size());
+}
+
+double MedidorTexto::anchoCaracter(int id, QChar c) const {
+    const char16_t u = c.unicode();
+    if (u >= 256) return medidas_[size_t(id)].horizontalAdvance(c);
+    std::vector<double>& a = anchos_[size_t(id)];
+    if (a.empty()) a.assign(256, -1);
+    if (a[u] < 0) a[u] = medidas_[size_t(id)].horizontalAdvance(c);
+    return a[u];
+}
+
+bool MedidorTexto::cabeEnUnaLinea(int id, const QString& texto, double ancho) const {
+    // Kerning only brings these fonts' letters closer, and no line is a
+    // pixel wider on another device: a sum that fits with a pixel to spare fits.
+    double suma = 0;
+    for (QChar c : texto) {
+        if (c == QLatin1Char('\n')) return false;
+        suma += anchoCaracter(id, c);
+    }
+    if (suma <= ancho - 1) return true;
+    return medidas_[size_t(id)].horizontalAdvance(texto) <= ancho - 1;
 }
 
 QStringList MedidorTexto::lineas(const ObjetoTexto& t, const QString& texto, double ancho) const {
@@ -38,7 +60,7 @@ QStringList MedidorTexto::lineas(const ObjetoTexto& t, const QString& texto, dou
     const QStringList parrafos = texto.split(QLatin1Char('\n'));
     for (const QString& p : parrafos) {
         // Most cells hold one short line: measured once, not laid out.
-        if (!t.ajustarLineas || fm.horizontalAdvance(p) <= ancho + kHolgura) {
+        if (!t.ajustarLineas || cabeEnUnaLinea(t.id, p, ancho)) {
             r << p;
             continue;
         }
@@ -49,7 +71,7 @@ QStringList MedidorTexto::lineas(const ObjetoTexto& t, const QString& texto, dou
         layout.setTextOption(opcion);
         layout.beginLayout();
         for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-            l.setLineWidth(std::max(1.0, ancho));
+            l.setLineWidth(std::max(1.0, ancho - 1));
             QString linea = p.mid(l.textStart(), l.textLength());
             while (linea.endsWith(QLatin1Char(' ')))
                 linea.chop(1);
@@ -63,6 +85,7 @@ QStringList MedidorTexto::lineas(const ObjetoTexto& t, const QString& texto, dou
 double MedidorTexto::altoNecesario(const ObjetoTexto& t, const QString& texto, double ancho) const {
     if (texto.isEmpty()) return 0;
     const QFontMetricsF& fm = medidas_[size_t(t.id)];
+    if (cabeEnUnaLinea(t.id, texto, ancho - 2 * t.margenX)) return fm.height() + 2 * t.margenY;
     const qsizetype n = lineas(t, texto, ancho - 2 * t.margenX).size();
     return double(n - 1) * fm.lineSpacing() + fm.height() + 2 * t.margenY;
 }
@@ -73,6 +96,11 @@ MedidorTexto::Disposicion MedidorTexto::disponer(const ObjetoTexto& t, const QSt
     const QFontMetricsF& fm = medidas_[size_t(t.id)];
     const QRectF dentro = caja.adjusted(t.margenX, t.margenY, -t.margenX, -t.margenY);
     const double ancho = dentro.width();
+    if (fm.height() <= dentro.height() + kHolgura && cabeEnUnaLinea(t.id, texto, ancho)) {
+        d.unaLinea = true;
+        d.caja = dentro;
+        return d;
+    }
     QStringList ls = lineas(t, texto, ancho);
     const double paso = fm.lineSpacing();
     const int caben = std::max(1, int(std::floor((dentro.height() - fm.height() + kHolgura) / paso)) + 1);
@@ -83,7 +111,7 @@ MedidorTexto::Disposicion MedidorTexto::disponer(const ObjetoTexto& t, const QSt
         ls << resto;
     }
     for (QString& l : ls)
-        if (fm.horizontalAdvance(l) > ancho + kHolgura) {
+        if (fm.horizontalAdvance(l) > ancho - 1) {
             l = fm.elidedText(l, Qt::ElideRight, ancho);
             d.cortado = true;
         }

@@ -23,6 +23,10 @@ public:
         QString texto;
     };
     struct Disposicion {
+        // The usual case: the text fits on one line of the box; it is drawn
+        // in `caja` with the object's alignment, as the painter would any text.
+        bool unaLinea = false;
+        QRectF caja;
         std::vector<Linea> lineas;
         bool cortado = false;  // some text did not fit: the last line ends in "…"
         bool desborda = false; // even one line is taller than the box: draw it clipped
@@ -37,11 +41,19 @@ public:
     // The lines of `texto` placed in `caja` (the box on the page).
     Disposicion disponer(const ObjetoTexto& t, const QString& texto, const QRectF& caja) const;
 
+    // Does `texto` fit on one line `ancho` wide? Decided without laying it out
+    // when the sum of its characters' widths fits with a pixel to spare.
+    bool cabeEnUnaLinea(int id, const QString& texto, double ancho) const;
+
 private:
+    double anchoCaracter(int id, QChar c) const;
+
     // The text broken into lines `ancho` wide (each paragraph on its own;
     // without word wrap, one line per paragraph).
     QStringList lineas(const ObjetoTexto& t, const QString& texto, double ancho) const;
 
     std::vector<QFont> fuentes_;         // by text object id
     std::vector<QFontMetricsF> medidas_; // by text object id
+    // Per font, the widths of the first 256 characters, measured when first met (-1: not yet).
+    mutable std::vector<std::vector<double>> anchos_;
 };

@@ -108,6 +108,11 @@ void PintorReporte::pintar(QPainter& p, int numero) const {
                     otroLapiz = false;
                 }
                 const MedidorTexto::Disposicion d = medidor.disponer(t, texto, caja);
+                if (d.unaLinea) {
+                    p.drawText(d.caja, int(t.alineacion), texto);
+                    marcos.agregar(caja, t);
+                    continue;
+                }
                 if (d.desborda) {
                     p.save();
                     p.setClipRect(caja, Qt::IntersectClip);

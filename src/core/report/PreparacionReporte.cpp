@@ -332,6 +332,22 @@ Reporte::Nodo Reporte::compilarAgregado(const Expresion& e, const Donde& donde, 
                 QStringLiteral("en %1, las opciones \"%2\" no se entienden (0 a 3)").arg(e.texto, fl.texto));
         a.flags = flags;
     }
+    // The same total written twice (a line and the total line) is kept once.
+    const QString clave = QStringLiteral("%1|%2|%3|%4")
+                              .arg(f)
+                              .arg(quintptr(a.banda))
+                              .arg(a.flags)
+                              .arg(cuenta ? QString() : e.args[0].texto);
+    for (size_t k = 0; k < agregados_.size(); ++k)
+        if (agregados_[k]->clave == clave) {
+            Nodo r;
+            r.tipo = Nodo::Tipo::Agregado;
+            r.indice = int(k);
+            r.texto = e.texto;
+            r.dinamico = true;
+            return r;
+        }
+    a.clave = clave;
     const DatosBanda* d = datosDe(*a.banda);
     const size_t n = d ? d->filas.size() : 0;
     if (!cuenta) {
@@ -407,6 +423,17 @@ Valor Reporte::evaluar(const Nodo& n, int fila, const Contexto* c, const Donde& 
     }
     auto fallar = [&](const QString& razon) -> Valor { errorValor(plantilla_.archivo, donde.objeto, razon); };
     auto arg = [&](size_t i) { return evaluar(n.hijos[i], fila, c, donde); };
+    // A column or a constant read where it is kept, without a copy: the
+    // comparisons of a total's condition run once per row.
+    std::optional<Valor> copia[2];
+    auto ver = [&](size_t i) -> const Valor& {
+        const Nodo& h = n.hijos[i];
+        if (h.tipo == Nodo::Tipo::Constante) return h.valor;
+        if (h.tipo == Nodo::Tipo::Campo && fila >= 0 && fila < filas_)
+            return campos_[size_t(h.indice)][size_t(fila)];
+        copia[i] = evaluar(h, fila, c, donde);
+        return *copia[i];
+    };
     auto numero = [&](const Valor& v) -> qint64 {
         if (v.esNulo()) return 0;
         const std::optional<qint64> u = v.tipo == Valor::Tipo::Fecha ? std::nullopt : v.comoUnidades();
@@ -435,6 +462,8 @@ Valor Reporte::evaluar(const Nodo& n, int fila, const Contexto* c, const Donde& 
             const auto ub = b.comoUnidades();
             if (ua && ub) return signo(*ua, *ub);
         }
+        if (a.tipo == Valor::Tipo::Texto && b.tipo == Valor::Tipo::Texto)
+            return a.texto == b.texto ? 0 : (a.texto < b.texto ? -1 : 1);
         return signo(a.comoTexto(), b.comoTexto());
     };
     const FormatoRegional& regional = FormatoRegional::actual();
@@ -486,7 +515,7 @@ Valor Reporte::evaluar(const Nodo& n, int fila, const Contexto* c, const Donde& 
     }
     case Op::Igual:
     case Op::Distinto: {
-        const auto r = comparar(arg(0), arg(1));
+        const auto r = comparar(ver(0), ver(1));
         const bool igual = r && *r == 0;
         return Valor::deLogico(n.op == Op::Igual ? igual : !igual);
     }
@@ -494,7 +523,7 @@ Valor Reporte::evaluar(const Nodo& n, int fila, const Contexto* c, const Donde& 
     case Op::Mayor:
     case Op::MenorIgual:
     case Op::MayorIgual: {
-        const auto r = comparar(arg(0), arg(1));
+        const auto r = comparar(ver(0), ver(1));
         if (!r) return Valor::deLogico(false);
         return Valor::deLogico(n.op == Op::Menor        ? *r < 0
                                : n.op == Op::Mayor      ? *r > 0

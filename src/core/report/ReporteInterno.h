@@ -82,6 +82,7 @@ struct Reporte::Agregado {
     const Banda* banda = nullptr;
     int flags = 0; // 2: a running total, from the band's first row
     QString texto;
+    QString clave; // function, band, flags and what it adds: one total for each
     // By position among the rows the band prints: the value to add, when there is one.
     std::vector<qint64> valores;
     std::vector<char> presentes;
