@@ -272,20 +272,3 @@ TEST_F(Documentos, RecargasSoloLasDelFiltro) {
     EXPECT_TRUE(texto().contains(QLatin1String("Recargas realizadas entre 01/01/2026")));
     EXPECT_TRUE(s_->cajero().avisos.empty());
 }
-
-// With REDIXO_MUESTRAS=FOLDER the two period reports of this shop are left
-// there as PDFs (for looking at them, and for the README's images).
-TEST_F(Documentos, Muestras) {
-    const QString carpeta = qEnvironmentVariable("REDIXO_MUESTRAS");
-    if (carpeta.isEmpty()) GTEST_SKIP() << "REDIXO_MUESTRAS not set";
-    PresentadorPdf servicios(carpeta + QStringLiteral("/servicios.pdf"));
-    HistorialServicios::filtrar(s_->datos(), filtroServicios());
-    s_->sesion->setPresentadorReportes(&servicios);
-    emitirReporteServicios(*s_->sesion, filtroServicios(), s_->cajero());
-    FiltroRecargas filtro;
-    filtro.desde = QDate(2026, 11, 30);
-    filtro.hasta = QDate(2026, 12, 12);
-    PresentadorPdf recargas(carpeta + QStringLiteral("/recargas.pdf"));
-    s_->sesion->setPresentadorReportes(&recargas);
-    emitirReporteRecargas(*s_->sesion, filtro);
-}

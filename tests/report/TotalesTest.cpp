@@ -450,3 +450,33 @@ TEST_F(Totales, RedixoAdminEscribeElMismoReporte) {
     EXPECT_TRUE(s.err.contains(QStringLiteral("no se encuentra la plantilla de reporte")))
         << s.err.toStdString();
 }
+
+// With REDIXO_MUESTRAS=FOLDER the reports of day 1 and the hand-written
+// closing are left there as PDFs (for looking at them; the README's images).
+TEST_F(Totales, Muestras) {
+    const QString carpeta = qEnvironmentVariable("REDIXO_MUESTRAS");
+    if (carpeta.isEmpty()) GTEST_SKIP() << "REDIXO_MUESTRAS not set";
+    PresentadorPdf servicios(carpeta + QStringLiteral("/servicios.pdf"));
+    HistorialServicios::filtrar(s_->datos(), diaServicios(1));
+    s_->sesion->setPresentadorReportes(&servicios);
+    emitirReporteServicios(*s_->sesion, diaServicios(1), s_->cajero());
+    FiltroRecargas f;
+    f.desde = f.hasta = QDate(2026, 10, 1);
+    PresentadorPdf recargas(carpeta + QStringLiteral("/recargas.pdf"));
+    s_->sesion->setPresentadorReportes(&recargas);
+    emitirReporteRecargas(*s_->sesion, f);
+
+    ConjuntoDatos& ds = s_->datos().TServicios;
+    ds.cerrar();
+    ds.setSelect(QStringLiteral("select * from SERVICIOS_REDIXO where FECHA_TRANSACCION in ('2026-10-01', "
+                                "'2026-10-03') and TIPO_TRANSACCION in ('Pago', 'Reversion') order by "
+                                "FECHA_TRANSACCION, COD_SERVICIO, CONSECUTIVO_TRANSACCION"));
+    ds.abrir();
+    Reporte r;
+    ASSERT_TRUE(r.cargarDesdeArchivo(QStringLiteral(REDIXO_FIXTURES_DIR "/report/Cierre.fr3")));
+    r.enlazar(PlantillasReporte::dbReporte, ds);
+    r.setTexto(QStringLiteral("NombreEmpresa"), QStringLiteral("Minisúper La Esquina"));
+    r.setMomento(QDateTime(QDate(2026, 10, 3), QTime(18, 5)));
+    r.preparar();
+    PresentadorPdf(carpeta + QStringLiteral("/cierre.pdf")).mostrar(r);
+}
