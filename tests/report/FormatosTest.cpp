@@ -268,3 +268,29 @@ TEST(VistaPrevia, DiceLoQueNoMuestra) {
                           "Foto (TfrxPictureView): la imagen (TBitmap) no es PNG"})
         EXPECT_TRUE(lista.contains(QString::fromUtf8(o))) << o << "\n" << lista.toStdString();
 }
+
+// Rows the module makes itself (a day's reconciliation) are bound like a data
+// set: columns by name, texts that read as amounts add up.
+TEST(Expresiones, FilasPropias) {
+    Reporte r;
+    r.cargarDesdeTexto(
+        "<TfrxReport><TfrxReportPage Name=\"P\" PaperWidth=\"210\" PaperHeight=\"297\">"
+        "<TfrxMasterData Name=\"MasterData1\" Height=\"20\" DataSetName=\"dbReporte\"><TfrxMemoView "
+        "Name=\"D\" Width=\"300\" Height=\"20\" Text=\"[dbReporte.&quot;CONCEPTO&quot;] "
+        "[&lt;dbReporte.&quot;MONTO&quot;&gt; #n%2.2n]\"/></TfrxMasterData>"
+        "<TfrxFooter Name=\"F\" Top=\"40\" Height=\"20\"><TfrxMemoView Name=\"M\" Width=\"600\" "
+        "Height=\"20\" Text=\"[COUNT(MasterData1)] [SUM(&lt;dbReporte.&quot;MONTO&quot;&gt;) "
+        "#n#,##0.00]\"/></TfrxFooter></TfrxReportPage></TfrxReport>",
+        QStringLiteral("x.fr3"));
+    Reporte::Filas filas;
+    filas.columnas = {QStringLiteral("CONCEPTO"), QStringLiteral("MONTO")};
+    filas.filas = {{QStringLiteral("Pago"), QStringLiteral("1,000.00")},
+                   {QStringLiteral("Reversión"), QStringLiteral("-500.50")}};
+    r.enlazar(PlantillasReporte::dbReporte, filas);
+    r.preparar();
+    const MaquetaReporte m(r);
+    QStringList vistos;
+    for (const Colocacion& c : m.pagina(0).bandas)
+        vistos << r.texto(c.banda->textos.at(0), m.contexto(0, c));
+    EXPECT_EQ(vistos, (QStringList{"Pago 1,000.00", "Reversión -500.50", "2 499.50"}));
+}

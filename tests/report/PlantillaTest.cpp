@@ -62,7 +62,9 @@ TEST(Expresiones, FormasAdmitidas) {
         EXPECT_EQ(e->tipo, c.tipo);
         EXPECT_EQ(e->conjunto, QString::fromUtf8(c.conjunto));
         EXPECT_EQ(e->nombre, QString::fromUtf8(c.nombre));
-        if (c.texto) EXPECT_EQ(e->texto, QString::fromUtf8(c.texto));
+        if (c.texto) {
+            EXPECT_EQ(e->texto, QString::fromUtf8(c.texto));
+        }
     }
 }
 

@@ -56,6 +56,13 @@ void Reporte::cargarDesdeTexto(QByteArrayView xml, const QString& archivo) {
 void Reporte::enlazar(const QString& nombre, ConjuntoDatos& conjunto) {
     nombreEnlace_ = nombre;
     conjunto_ = &conjunto;
+    filasPropias_.reset();
+}
+
+void Reporte::enlazar(const QString& nombre, Filas filas) {
+    nombreEnlace_ = nombre;
+    conjunto_ = nullptr;
+    filasPropias_ = std::move(filas);
 }
 
 QString rutaPlantilla(const QString& archivo) {
@@ -103,9 +110,23 @@ const Expresion* Reporte::buscarVariable(const QString& nombre) const {
     return nullptr;
 }
 
+int Reporte::indiceCampo(const QString& columna) const {
+    if (conjunto_) return conjunto_->indiceColumna(columna);
+    if (!filasPropias_) return -1;
+    qsizetype i = filasPropias_->columnas.size() - 1;
+    while (i >= 0 && !mismoNombre(filasPropias_->columnas[i], columna))
+        --i;
+    return int(i);
+}
+
+QVariant Reporte::valorCampo(int fila, int columna) const {
+    if (conjunto_) return conjunto_->valorEn(fila, columna);
+    if (!filasPropias_ || fila < 0 || size_t(fila) >= filasPropias_->filas.size()) return {};
+    return filasPropias_->filas[size_t(fila)].value(columna);
+}
+
 // A column shown as it is: its text kept once per row.
 int Reporte::columnaCampoTexto(const QString& nombre, int columna) {
-    ConjuntoDatos* ds = conjunto_;
     return columnaValor(QStringLiteral("C:") + nombre.toUpper(),
-                        [ds, columna](int fila) { return textoValor(ds->valorEn(fila, columna)); });
+                        [this, columna](int fila) { return textoValor(valorCampo(fila, columna)); });
 }

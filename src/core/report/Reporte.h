@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ConjuntoDatos;
@@ -81,6 +82,14 @@ public:
     // A template that names its one data set otherwise (the designer's
     // frxDBDataset1) reads it by that name too.
     void enlazar(const QString& nombre, ConjuntoDatos& conjunto);
+    // Rows made by the module rather than read from the database (a day's
+    // reconciliation): column names and, per row, one text per column. Bound
+    // under `nombre` as a data set is, in its place.
+    struct Filas {
+        QStringList columnas;
+        std::vector<QStringList> filas;
+    };
+    void enlazar(const QString& nombre, Filas filas);
     const QString& nombreEnlace() const { return nombreEnlace_; }
     // A variable's value as an expression (expresionTexto() for a text). A
     // variable the template does not declare is added.
@@ -162,6 +171,11 @@ private:
     Plantilla plantilla_;
     QString nombreEnlace_;
     ConjuntoDatos* conjunto_ = nullptr;
+    std::optional<Filas> filasPropias_; // bound instead of conjunto_
+    bool enlazado() const { return conjunto_ || filasPropias_; }
+    // The bound rows' column by name (-1 when absent) and a row's value there.
+    int indiceCampo(const QString& columna) const;
+    QVariant valorCampo(int fila, int columna) const;
     std::vector<std::pair<QString, Expresion>> variables_; // set by the module
     QStringList ordenVariables_;
     QStringList nombresCalculados_;
