@@ -56,8 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tam) {
     for (const PaginaPlantilla& pagina : r.plantilla().paginas)
         for (const Banda& b : pagina.bandas) {
             (void)r.filasDe(b);
-            for (const ObjetoTexto& t : b.textos)
-                (void)r.texto(t, contexto);
+            for (const ObjetoTexto& t : b.textos) {
+                try {
+                    (void)r.texto(t, contexto);
+                } catch (const ErrorPlantilla&) {
+                    // A total its format cannot show: refused, by name.
+                }
+            }
         }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QTableView>
 
 #include <QHeaderView>
+#include <QStyle>
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -122,13 +123,43 @@ void ModeloConjunto::fetchMore(const QModelIndex& padre) {
     if (conjunto_.filasLeidas() > filas_) alLeerFilas(antes, conjunto_.filasLeidas() - 1);
 }
 
+QString ModeloConjunto::muestraFechaHora() {
+    return FormatoRegional::actual().fechaHora(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)));
+}
+
+QString ModeloConjunto::muestraMonto() {
+    return Dinero::desdeCentimos(-88888888).formatear(FormatoRegional::actual());
+}
+
 void ModeloConjunto::mostrarEn(QTableView* grilla) {
     grilla->verticalHeader()->setDefaultSectionSize(22);
     grilla->verticalHeader()->hide();
     grilla->setModel(this);
     seguirFilaActual(grilla);
-    for (int i = 0; i < columnas().size(); ++i)
-        grilla->setColumnWidth(i, columnas()[i].ancho);
+    // A cell's text has the view's margins around it; a header's, the header's.
+    const int margen = 2 * grilla->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grilla) + 8;
+    auto anchoTexto = [grilla, margen](const QString& t) {
+        return grilla->fontMetrics().horizontalAdvance(t) + margen;
+    };
+    for (int i = 0; i < columnas().size(); ++i) {
+        const ColumnaGrilla& c = columnas()[i];
+        // Never narrower than its title, nor than the widest value it is meant to show.
+        int ancho =
+            std::max(c.ancho, grilla->horizontalHeader()->fontMetrics().horizontalAdvance(c.titulo) + margen);
+        if (!c.muestra.isEmpty()) ancho = std::max(ancho, anchoTexto(c.muestra));
+        grilla->setColumnWidth(i, ancho);
+    }
+    // Rows as they arrive: a date or an amount wider than the sample widens its column.
+    connect(this, &QAbstractItemModel::rowsInserted, grilla,
+            [this, grilla, anchoTexto](const QModelIndex&, int desde, int hasta) {
+                for (int i = 0; i < columnas().size(); ++i) {
+                    if (columnas()[i].muestra.isEmpty()) continue;
+                    int ancho = grilla->columnWidth(i);
+                    for (int r = desde; r <= hasta; ++r)
+                        ancho = std::max(ancho, anchoTexto(index(r, i).data().toString()));
+                    if (ancho > grilla->columnWidth(i)) grilla->setColumnWidth(i, ancho);
+                }
+            });
 }
 
 void ModeloConjunto::seguirFilaActual(QAbstractItemView* vista) {

@@ -13,8 +13,12 @@ class QAbstractItemView;
 struct ColumnaGrilla {
     QString campo;
     QString titulo;
-    int ancho = 80; // pixels
+    int ancho = 80; // pixels: the least the column gets
     Qt::Alignment alineacion = Qt::AlignLeft;
+    // Dates and amounts are never shown cut: the column is at least as wide
+    // as this text (the widest such value), and widens for a cell that needs
+    // more as rows arrive.
+    QString muestra = {};
 };
 
 class QTableView;
@@ -39,12 +43,15 @@ public:
     // the cashier picked from the data set.
     void seguirFilaActual(QAbstractItemView* vista);
     // The grid of a page over this model, set up the one way every page's is:
-    // rows 22 pixels high without their header, the columns' widths, the
-    // current row followed.
+    // rows 22 pixels high without their header, the columns' widths (wider
+    // where a date or an amount needs it), the current row followed.
     void mostrarEn(QTableView* grilla);
 
     // How a cell value reads on screen (dates, amounts in the regional format).
     static QString textoCelda(const QVariant& valor);
+    // The widest date-and-time and amount the grids show.
+    static QString muestraFechaHora();
+    static QString muestraMonto();
 
 private:
     void alAbrir();

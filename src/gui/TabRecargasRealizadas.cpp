@@ -33,13 +33,13 @@ void TabRecargasRealizadas::conectar(Sesion& sesion, Cajero& dialogos) {
     modelo_ = new ModeloConjunto(
         sesion.datos().TTransacciones,
         {
-            {QStringLiteral("FECHA"), QStringLiteral("Fecha"), 68, izq},
+            {QStringLiteral("FECHA"), QStringLiteral("Fecha"), 68, izq, ModeloConjunto::muestraFechaHora()},
             {QStringLiteral("TIPO_TRANSACCION"), QStringLiteral("Operación"), 75, cen},
             {QStringLiteral("COMPROBANTE"), QStringLiteral("Comprobante"), 85, cen},
             {QStringLiteral("NombreServicio"), QStringLiteral("Servicio"), 65, cen},
             {QStringLiteral("TELEFONO"), QStringLiteral("Teléfono"), 75, cen},
-            {QStringLiteral("MONTO"), QStringLiteral("Monto"), 60, cen},
-            {QStringLiteral("SALDO"), QStringLiteral("Saldo"), 75, izq},
+            {QStringLiteral("MONTO"), QStringLiteral("Monto"), 60, cen, ModeloConjunto::muestraMonto()},
+            {QStringLiteral("SALDO"), QStringLiteral("Saldo"), 75, izq, ModeloConjunto::muestraMonto()},
             {QStringLiteral("USUARIO_LOGUEADO"), QStringLiteral("Vendedor"), 90, izq},
             {QStringLiteral("RECARGA_DETALLE"), QStringLiteral("Detalle de Operación"), 180, cen},
             {QStringLiteral("ERROR_DESCRIPCION"), QStringLiteral("Mensaje"), 180, cen},

@@ -10,9 +10,13 @@ const Banda* primera(const PaginaPlantilla& p, Banda::Tipo tipo) {
         if (b.tipo == tipo) return &b;
     return nullptr;
 }
+
+bool seSolapan(double a0, double a1, double b0, double b1) {
+    return a0 < b1 - kHolgura && b0 < a1 - kHolgura;
+}
 } // namespace
 
-MaquetaReporte::MaquetaReporte(const Reporte& reporte) : reporte_(reporte) {
+MaquetaReporte::MaquetaReporte(const Reporte& reporte) : reporte_(reporte), medidor_(reporte.plantilla()) {
     for (const PaginaPlantilla& p : reporte_.plantilla().paginas)
         maquetar(p);
 }
@@ -28,6 +32,76 @@ QPageLayout MaquetaReporte::formato(int i) const {
                        QPageLayout::Millimeter);
 }
 
+Reporte::Contexto MaquetaReporte::contexto(int pagina, const Colocacion& c) const {
+    Reporte::Contexto ctx;
+    ctx.fila = c.fila;
+    ctx.linea = c.linea;
+    ctx.lineaTotal = c.lineaTotal;
+    ctx.pagina = pagina + 1;
+    ctx.totalPaginas = std::max(paginas(), pagina + 1);
+    ctx.datos = c.datos;
+    ctx.desde = c.desde;
+    ctx.hasta = c.hasta;
+    const Banda::Tipo t = c.banda->tipo;
+    if ((t == Banda::Tipo::EncabezadoPagina || t == Banda::Tipo::PiePagina) && pagina < paginas())
+        ctx.rangosPagina = &paginas_[size_t(pagina)].rangos;
+    return ctx;
+}
+
+void MaquetaReporte::medir(Colocacion& c, int pagina) const {
+    const Banda& b = *c.banda;
+    c.alto = b.alto;
+    if (!b.estirar) return;
+    const Reporte::Contexto ctx = contexto(pagina, c);
+    const size_t nt = b.textos.size();
+    std::vector<double> crece(nt, 0);
+    bool alguno = false;
+    for (size_t i = 0; i < nt; ++i) {
+        const ObjetoTexto& t = b.textos[i];
+        if (t.estirar != ObjetoTexto::Estirar::AlTexto) continue;
+        const double necesario = medidor_.altoNecesario(t, reporte_.texto(t, ctx), t.caja.width());
+        if (necesario > t.caja.height() + kHolgura) {
+            crece[i] = necesario - t.caja.height();
+            alguno = true;
+        }
+    }
+    if (!alguno) {
+        // Boxes that reach to the band's foot stay as they are.
+        return;
+    }
+    // What lies below a grown text (and beside it) moves down with it.
+    auto bajadaDe = [&](const QRectF& r) {
+        double d = 0;
+        for (size_t i = 0; i < nt; ++i) {
+            const QRectF& g = b.textos[i].caja;
+            if (crece[i] > 0 && g.bottom() <= r.top() + kHolgura &&
+                seSolapan(g.left(), g.right(), r.left(), r.right()))
+                d = std::max(d, crece[i]);
+        }
+        return d;
+    };
+    c.bajadas.reserve(nt + b.lineas.size() + b.imagenes.size());
+    c.altos.resize(nt);
+    double fondoPlantilla = 0, fondo = 0;
+    for (size_t i = 0; i < nt; ++i) {
+        const QRectF& r = b.textos[i].caja;
+        c.bajadas.push_back(float(bajadaDe(r)));
+        c.altos[i] = float(r.height() + crece[i]);
+        fondoPlantilla = std::max(fondoPlantilla, r.bottom());
+        fondo = std::max(fondo, r.top() + c.bajadas[i] + c.altos[i]);
+    }
+    for (const ObjetoLinea& l : b.lineas)
+        c.bajadas.push_back(float(bajadaDe(l.caja.normalized())));
+    for (const ObjetoImagen& img : b.imagenes)
+        c.bajadas.push_back(float(bajadaDe(img.caja)));
+    c.alto = b.alto + std::max(0.0, fondo - std::max(fondoPlantilla, 0.0));
+    // smMaxHeight: down to the band's (new) foot, so the row's frames line up.
+    for (size_t i = 0; i < nt; ++i)
+        if (b.textos[i].estirar == ObjetoTexto::Estirar::AlaBanda)
+            c.altos[i] =
+                float(std::max<double>(c.altos[i], c.alto - (b.textos[i].caja.top() + c.bajadas[i])));
+}
+
 void MaquetaReporte::maquetar(const PaginaPlantilla& plantilla) {
     const double arriba = plantilla.margenes.top() * kPixelesPorMm;
     const double abajo = (plantilla.papel.height() - plantilla.margenes.bottom()) * kPixelesPorMm;
@@ -39,40 +113,47 @@ void MaquetaReporte::maquetar(const PaginaPlantilla& plantilla) {
     const Banda* resumen = primera(plantilla, Banda::Tipo::Resumen);
     const double limite = abajo - (pie ? pie->alto : 0);
 
-    // Data bands in the designer's order; a data header belongs to the data
-    // band below it, a data footer to the one above it.
-    std::vector<const Banda*> orden;
-    for (const Banda& b : plantilla.bandas)
-        if (b.tipo == Banda::Tipo::Datos || b.tipo == Banda::Tipo::EncabezadoDatos ||
-            b.tipo == Banda::Tipo::PieDatos)
-            orden.push_back(&b);
-    std::stable_sort(orden.begin(), orden.end(),
-                     [](const Banda* a, const Banda* b) { return a->arriba < b->arriba; });
-
     const size_t primeraPagina = paginas_.size();
     PaginaMaqueta* actual = nullptr;
     double y = 0;
     bool conContenido = false; // anything but the page's own header on it
     int fila = reporte_.filaInicial();
+    int ultimaLinea = 0, ultimaLineaTotal = 0;
 
-    auto colocar = [&](const Banda* b, int filaBanda, int linea) {
-        actual->bandas.push_back({b, izquierda + b->izquierda, y, filaBanda, linea});
-        y += b->alto;
+    auto indice = [&] { return int(paginas_.size()) - 1; };
+    auto hacer = [&](const Banda* b, int filaBanda) {
+        Colocacion c;
+        c.banda = b;
+        c.fila = filaBanda;
+        c.linea = ultimaLinea;
+        c.lineaTotal = ultimaLineaTotal;
+        return c;
+    };
+    auto poner = [&](Colocacion c) {
+        if (c.alto == 0 && c.bajadas.empty()) medir(c, indice());
+        c.x = izquierda + c.banda->izquierda;
+        c.y = y;
+        y += c.alto;
+        actual->bandas.push_back(std::move(c));
     };
     auto cerrar = [&](bool ultima) {
         const bool esPrimera = paginas_.size() - 1 == primeraPagina;
         if (pie && (!esPrimera || pie->enPrimeraPagina) && (!ultima || pie->enUltimaPagina)) {
-            actual->bandas.push_back({pie, izquierda + pie->izquierda, abajo - pie->alto, fila, 0});
+            Colocacion c = hacer(pie, fila);
+            medir(c, indice());
+            c.x = izquierda + pie->izquierda;
+            c.y = abajo - pie->alto;
+            actual->bandas.push_back(std::move(c));
         }
     };
     auto nueva = [&](bool esPrimera) {
-        paginas_.push_back({&plantilla, {}});
+        paginas_.push_back({&plantilla, {}, {}});
         actual = &paginas_.back();
         y = arriba;
         conContenido = false;
-        if (esPrimera && titulo && plantilla.tituloAntesQueEncabezado) colocar(titulo, fila, 0);
-        if (encabezado && (!esPrimera || encabezado->enPrimeraPagina)) colocar(encabezado, fila, 0);
-        if (esPrimera && titulo && !plantilla.tituloAntesQueEncabezado) colocar(titulo, fila, 0);
+        if (esPrimera && titulo && plantilla.tituloAntesQueEncabezado) poner(hacer(titulo, fila));
+        if (encabezado && (!esPrimera || encabezado->enPrimeraPagina)) poner(hacer(encabezado, fila));
+        if (esPrimera && titulo && !plantilla.tituloAntesQueEncabezado) poner(hacer(titulo, fila));
         conContenido = esPrimera && titulo;
     };
     // A band that does not fit starts a new page, unless the page holds
@@ -83,39 +164,118 @@ void MaquetaReporte::maquetar(const PaginaPlantilla& plantilla) {
         nueva(false);
         return true;
     };
+    auto medida = [&](Colocacion c) {
+        medir(c, indice());
+        return c;
+    };
 
     nueva(true);
-    for (size_t i = 0; i < orden.size(); ++i) {
-        const Banda* datos = orden[i];
-        if (datos->tipo != Banda::Tipo::Datos) continue;
-        const Banda* cabecera =
-            i > 0 && orden[i - 1]->tipo == Banda::Tipo::EncabezadoDatos ? orden[i - 1] : nullptr;
-        const Banda* pieDatos =
-            i + 1 < orden.size() && orden[i + 1]->tipo == Banda::Tipo::PieDatos ? orden[i + 1] : nullptr;
+    for (const Seccion& s : plantilla.secciones) {
+        const Banda* datos = &plantilla.bandas[size_t(s.datos)];
+        const Banda* cabecera = s.encabezado >= 0 ? &plantilla.bandas[size_t(s.encabezado)] : nullptr;
+        const Banda* pieDatos = s.pie >= 0 ? &plantilla.bandas[size_t(s.pie)] : nullptr;
         const int n = reporte_.filasDe(*datos);
         if (n <= 0) continue;
+        const size_t niveles = s.grupos.size();
+        std::vector<int> inicioGrupo(niveles, 0);
+        auto finGrupo = [&](int nivel, int i) {
+            int j = i + 1;
+            while (j < n && !reporte_.empiezaGrupo(*datos, nivel, j))
+                ++j;
+            return j;
+        };
+        auto alcance = [&](Colocacion c, int desde, int hasta) {
+            c.datos = datos;
+            c.desde = desde;
+            c.hasta = hasta;
+            return c;
+        };
+        auto anotarFila = [&](int i) {
+            for (Reporte::RangoFilas& r : actual->rangos)
+                if (r.datos == datos) {
+                    r.hasta = i + 1;
+                    return;
+                }
+            actual->rangos.push_back({datos, i, i + 1});
+        };
+        const int primeraFila = reporte_.filaDe(*datos, 0);
         if (cabecera) {
-            asegurar(cabecera->alto + datos->alto); // never a header alone at the foot of a page
-            colocar(cabecera, fila, 0);
+            Colocacion c = medida(alcance(hacer(cabecera, primeraFila), 0, n));
+            asegurar(c.alto + datos->alto); // never a header alone at the foot of a page
+            poner(std::move(c));
             conContenido = true;
         }
-        for (int r = 0; r < n; ++r) {
-            const int filaDatos = datos->conjunto.isEmpty() ? reporte_.filaInicial() : r;
-            if (asegurar(datos->alto) && cabecera && cabecera->repetirEnPagina)
-                colocar(cabecera, filaDatos, 0);
-            colocar(datos, filaDatos, r + 1);
+        int lineaGrupo = 0;
+        int filaAnterior = primeraFila;
+        auto cerrarGrupos = [&](int desdeNivel, int i) {
+            for (int g = int(niveles) - 1; g >= desdeNivel; --g) {
+                const int p = s.piesGrupo[size_t(g)];
+                if (p < 0) continue;
+                ultimaLinea = i - inicioGrupo[size_t(g)];
+                Colocacion c = medida(
+                    alcance(hacer(&plantilla.bandas[size_t(p)], filaAnterior), inicioGrupo[size_t(g)], i));
+                asegurar(c.alto);
+                poner(std::move(c));
+                conContenido = true;
+            }
+        };
+        for (int i = 0; i < n; ++i) {
+            const int f = reporte_.filaDe(*datos, i);
+            int empieza = int(niveles);
+            for (int g = 0; g < int(niveles); ++g)
+                if (reporte_.empiezaGrupo(*datos, g, i)) {
+                    empieza = g;
+                    break;
+                }
+            if (i > 0 && empieza < int(niveles)) cerrarGrupos(empieza, i);
+            for (int g = empieza; g < int(niveles); ++g) {
+                const Banda* grupo = &plantilla.bandas[size_t(s.grupos[size_t(g)])];
+                inicioGrupo[size_t(g)] = i;
+                if (grupo->nuevaPagina && i > 0 && conContenido) {
+                    cerrar(false);
+                    nueva(false);
+                }
+                ultimaLinea = 0;
+                Colocacion c = medida(alcance(hacer(grupo, f), i, finGrupo(g, i)));
+                asegurar(c.alto + datos->alto); // a group header never alone at the foot of a page
+                poner(std::move(c));
+                conContenido = true;
+            }
+            if (empieza < int(niveles)) lineaGrupo = 0;
+            ++lineaGrupo;
+            ultimaLinea = lineaGrupo;
+            ultimaLineaTotal = i + 1;
+            Colocacion c = medida(hacer(datos, f));
+            if (asegurar(c.alto)) {
+                // A new page repeats the headers that ask for it, at this row.
+                if (cabecera && cabecera->repetirEnPagina) poner(alcance(hacer(cabecera, f), 0, n));
+                for (size_t g = 0; g < niveles; ++g) {
+                    const Banda* grupo = &plantilla.bandas[size_t(s.grupos[g])];
+                    if (grupo->repetirEnPagina)
+                        poner(alcance(hacer(grupo, f), inicioGrupo[g], finGrupo(int(g), inicioGrupo[g])));
+                }
+            }
+            poner(std::move(c));
+            anotarFila(i);
             conContenido = true;
-            fila = filaDatos;
+            fila = f;
+            filaAnterior = f;
         }
+        cerrarGrupos(0, n);
         if (pieDatos) {
-            asegurar(pieDatos->alto);
-            colocar(pieDatos, fila, 0);
+            ultimaLinea = n;
+            Colocacion c = medida(alcance(hacer(pieDatos, fila), 0, n));
+            asegurar(c.alto);
+            poner(std::move(c));
             conContenido = true;
         }
+        ultimaLinea = n;
+        ultimaLineaTotal = n;
     }
     if (resumen) {
-        asegurar(resumen->alto);
-        colocar(resumen, fila, 0);
+        Colocacion c = medida(hacer(resumen, fila));
+        asegurar(c.alto);
+        poner(std::move(c));
     }
     cerrar(true);
 }

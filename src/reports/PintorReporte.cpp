@@ -14,18 +14,6 @@ QColor color(ColorRgb c) {
     return QColor::fromRgba(c);
 }
 
-QFont fuente(const FuenteTexto& f) {
-    QFont q(f.familia);
-    q.setPixelSize(std::max(1, f.pixeles));
-    q.setBold(f.negrita);
-    q.setItalic(f.cursiva);
-    q.setUnderline(f.subrayada);
-    q.setStrikeOut(f.tachada);
-    // The same shapes at any scale: the page is laid out once for every device.
-    q.setHintingPreference(QFont::PreferNoHinting);
-    return q;
-}
-
 // The sides of the boxes with frames, gathered per pen: one call draws them all.
 class Marcos {
 public:
@@ -59,48 +47,79 @@ private:
 } // namespace
 
 PintorReporte::PintorReporte(const MaquetaReporte& maqueta) : maqueta_(maqueta) {
-    const Plantilla& plantilla = maqueta_.reporte().plantilla();
-    fuentes_.resize(size_t(plantilla.textos));
-    for (const PaginaPlantilla& pagina : plantilla.paginas)
+    for (const PaginaPlantilla& pagina : maqueta_.reporte().plantilla().paginas)
         for (const Banda& b : pagina.bandas)
-            for (const ObjetoTexto& t : b.textos)
-                fuentes_[size_t(t.id)] = fuente(t.fuente);
+            for (const ObjetoImagen& img : b.imagenes) {
+                QImage imagen = QImage::fromData(img.datos);
+                if (imagen.isNull())
+                    avisos_
+                        << QStringLiteral("%1 (TfrxPictureView): la imagen no se puede leer").arg(img.nombre);
+                else
+                    imagenes_.emplace(&img, std::move(imagen));
+            }
 }
+
+namespace {
+// Where a picture goes in its box: scaled to it (keeping its shape when
+// asked), or at its own size; centred when asked, else from the top left.
+QRectF lugarImagen(const ObjetoImagen& img, const QImage& imagen, const QRectF& caja) {
+    QSizeF tamano = imagen.size();
+    if (img.ajustar) {
+        tamano = img.mantenerProporcion ? tamano.scaled(caja.size(), Qt::KeepAspectRatio) : caja.size();
+    }
+    QPointF esquina = caja.topLeft();
+    if (img.centrar)
+        esquina += QPointF((caja.width() - tamano.width()) / 2, (caja.height() - tamano.height()) / 2);
+    return QRectF(esquina, tamano);
+}
+} // namespace
 
 void PintorReporte::pintar(QPainter& p, int numero) const {
     const Reporte& reporte = maqueta_.reporte();
+    const MedidorTexto& medidor = maqueta_.medidor();
     const PaginaMaqueta& pagina = maqueta_.pagina(numero);
-    Reporte::Contexto contexto;
-    contexto.pagina = numero + 1;
-    contexto.totalPaginas = maqueta_.paginas();
     int fuenteActual = -1;
     ColorRgb tintaActual = 0;
     bool otroLapiz = true; // the pen is not the text's colour
     Marcos marcos(p, otroLapiz);
     for (const Colocacion& c : pagina.bandas) {
-        contexto.fila = c.fila;
-        contexto.linea = c.linea;
+        const Reporte::Contexto contexto = maqueta_.contexto(numero, c);
         const QPointF origen(c.x, c.y);
-        for (const ObjetoTexto& t : c.banda->textos) {
-            const QRectF caja = t.caja.translated(origen);
+        size_t objeto = 0;
+        for (size_t k = 0; k < c.banda->textos.size(); ++k, ++objeto) {
+            const ObjetoTexto& t = c.banda->textos[k];
+            QRectF caja = t.caja.translated(origen);
+            if (!c.bajadas.empty()) {
+                caja.translate(0, c.bajada(objeto));
+                caja.setHeight(c.altoTexto(k, t.caja.height()));
+            }
             if (t.relleno) p.fillRect(caja, color(*t.relleno));
             const QString texto = reporte.texto(t, contexto);
             if (!texto.isEmpty()) {
                 // Fonts and pens are set only when they change: a page of a
                 // list sets the same two again and again otherwise.
                 if (fuenteActual != t.id &&
-                    (fuenteActual < 0 || fuentes_[size_t(fuenteActual)] != fuentes_[size_t(t.id)]))
-                    p.setFont(fuentes_[size_t(t.id)]);
+                    (fuenteActual < 0 || medidor.fuente(fuenteActual) != medidor.fuente(t.id)))
+                    p.setFont(medidor.fuente(t.id));
                 fuenteActual = t.id;
                 if (otroLapiz || tintaActual != t.fuente.color) {
                     p.setPen(color(t.fuente.color));
                     tintaActual = t.fuente.color;
                     otroLapiz = false;
                 }
-                int banderas = int(t.alineacion);
-                if (t.ajustarLineas) banderas |= Qt::TextWordWrap;
-                // Text that does not fit is cut at the box, as on the designer's page.
-                p.drawText(caja.adjusted(t.margenX, t.margenY, -t.margenX, -t.margenY), banderas, texto);
+                const MedidorTexto::Disposicion d = medidor.disponer(t, texto, caja);
+                if (d.unaLinea) {
+                    p.drawText(d.caja, int(t.alineacion), texto);
+                    marcos.agregar(caja, t);
+                    continue;
+                }
+                if (d.desborda) {
+                    p.save();
+                    p.setClipRect(caja, Qt::IntersectClip);
+                }
+                for (const MedidorTexto::Linea& l : d.lineas)
+                    p.drawText(l.base, l.texto);
+                if (d.desborda) p.restore();
             }
             marcos.agregar(caja, t);
         }
@@ -109,9 +128,19 @@ void PintorReporte::pintar(QPainter& p, int numero) const {
             otroLapiz = true;
             for (const ObjetoLinea& l : c.banda->lineas) {
                 p.setPen(QPen(color(l.color), l.grosor));
-                const QRectF r = l.caja.translated(origen);
+                const QRectF r = l.caja.translated(origen).translated(0, c.bajada(objeto++));
                 p.drawLine(r.topLeft(), r.bottomRight());
             }
+        }
+        for (const ObjetoImagen& img : c.banda->imagenes) {
+            const QRectF caja = img.caja.translated(origen).translated(0, c.bajada(objeto++));
+            const auto i = imagenes_.find(&img);
+            if (i == imagenes_.end()) continue;
+            p.save();
+            p.setClipRect(caja, Qt::IntersectClip);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(lugarImagen(img, i->second, caja), i->second);
+            p.restore();
         }
     }
     marcos.pintarEn(p);

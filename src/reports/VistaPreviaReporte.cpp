@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
@@ -51,6 +54,32 @@ void VistaPreviaReporte::mostrar(const Reporte& reporte) {
                 QMessageBox::warning(&dialogo, QStringLiteral("Exportar a PDF"), e.texto());
             }
         });
+    }
+    // What the template has that this report does not show, told to whoever
+    // looks at it: which object and why.
+    QStringList omitidos = reporte.omitidos();
+    omitidos << pintor.avisos();
+    if (!omitidos.isEmpty() && dialogo.layout()) {
+        auto* panel = new QWidget(&dialogo);
+        panel->setObjectName(QStringLiteral("panelOmitidos"));
+        auto* capa = new QVBoxLayout(panel);
+        capa->setContentsMargins(6, 4, 6, 4);
+        auto* titulo =
+            new QLabel(QStringLiteral("La plantilla tiene %1 que este reporte no muestra:")
+                           .arg(omitidos.size() == 1 ? QStringLiteral("algo")
+                                                     : QStringLiteral("%1 cosas").arg(omitidos.size())),
+                       panel);
+        titulo->setStyleSheet(QStringLiteral("font-weight: bold; color: #8a4b00;"));
+        auto* lista = new QPlainTextEdit(QStringLiteral("• ") + omitidos.join(QStringLiteral("\n• ")), panel);
+        lista->setObjectName(QStringLiteral("listaOmitidos"));
+        lista->setReadOnly(true);
+        lista->setAccessibleName(QStringLiteral("Objetos de la plantilla que no se muestran"));
+        lista->setMaximumHeight(lista->fontMetrics().lineSpacing() * std::min<int>(int(omitidos.size()), 5) +
+                                14);
+        titulo->setBuddy(lista);
+        capa->addWidget(titulo);
+        capa->addWidget(lista);
+        dialogo.layout()->addWidget(panel);
     }
     dialogo.exec();
 }

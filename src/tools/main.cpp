@@ -7,6 +7,7 @@
 
 #include "common/Texto1252.h"
 #include "net/uEncripta.h"
+#include "OrdenReporte.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -72,6 +73,8 @@ int check(const QStringList& args, QTextStream& out, QTextStream&) {
 }
 
 const Orden kOrdenes[] = {
+    {"reporte", "reporte recargas|servicios --desde dd/MM/yyyy --hasta dd/MM/yyyy [--ini RUTA] --pdf ARCHIVO",
+     ordenReporte},
     {"encipher", "encipher   (la clave en la entrada estándar, UTF-8)", encipher},
     {"check", "check [--ini RUTA] [base] [red] [puerto]", check},
     {"ini", "ini [--ini RUTA] [--servidor SERVIDOR/PUERTO] [--ubicacion RUTA] [--cajon S|N]", ordenIni},

@@ -19,7 +19,9 @@ QString ejecutar(const QString& programa, const QStringList& args) {
 } // namespace
 
 QString textoPdf(const QString& ruta) {
-    return ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), ruta, QStringLiteral("-")});
+    QString t = ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), ruta, QStringLiteral("-")});
+    // The font's ligatures come back as one character.
+    return t.replace(QChar(0xFB01), QLatin1String("fi")).replace(QChar(0xFB02), QLatin1String("fl"));
 }
 
 InfoPdf infoPdf(const QString& ruta) {
@@ -34,6 +36,34 @@ InfoPdf infoPdf(const QString& ruta) {
                             .match(salida);
     if (tamano.hasMatch()) info.tamano = QSizeF(tamano.captured(1).toDouble(), tamano.captured(2).toDouble());
     return info;
+}
+
+std::vector<PalabraPdf> palabrasPdf(const QString& ruta) {
+    std::vector<PalabraPdf> r;
+    const QString html =
+        ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), ruta, QStringLiteral("-")});
+    static const QRegularExpression pagina(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                       "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    int n = -1;
+    for (auto m = pagina.globalMatch(html); m.hasNext();) {
+        const auto x = m.next();
+        if (x.captured(1).isEmpty()) {
+            ++n;
+            continue;
+        }
+        PalabraPdf w;
+        w.pagina = n;
+        w.caja = QRectF(QPointF(x.captured(1).toDouble(), x.captured(2).toDouble()),
+                        QPointF(x.captured(3).toDouble(), x.captured(4).toDouble()));
+        w.texto = x.captured(5)
+                      .replace(QLatin1String("&amp;"), QLatin1String("&"))
+                      .replace(QLatin1String("&lt;"), QLatin1String("<"))
+                      .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                      .replace(QLatin1String("&quot;"), QLatin1String("\""));
+        r.push_back(w);
+    }
+    return r;
 }
 
 QString simplificado(const QString& texto) {

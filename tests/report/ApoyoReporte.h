@@ -8,9 +8,11 @@
 #include "sesion/Sesion.h"
 
 #include <QByteArray>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <vector>
 
 // The text of a PDF in the order it was drawn (pdftotext -raw): each text
 // box's lines together, the boxes of one row on one line; pages separated by
@@ -21,6 +23,14 @@ struct InfoPdf {
     QSizeF tamano; // of the first page, in points
 };
 InfoPdf infoPdf(const QString& ruta);
+// Each word pdftotext finds, with its box in points from the page's top-left
+// corner (pdftotext -bbox).
+struct PalabraPdf {
+    int pagina = 0; // from 0
+    QRectF caja;
+    QString texto;
+};
+std::vector<PalabraPdf> palabrasPdf(const QString& ruta);
 // The text with runs of blanks made one blank, for phrases that span columns.
 QString simplificado(const QString& texto);
 

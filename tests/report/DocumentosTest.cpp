@@ -23,12 +23,12 @@
 namespace {
 const char* const kArreglo = R"SQL(
 UPDATE CONFIG SET RED_IXO_USUARIO = 'tienda01', RED_IXO_ENTIDAD = 'Abastecedor D''Angelo', SIGNO_MONEDA = '¢';
-INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, CONSECUTIVO_TRANSACCION, TIPO_TRANSACCION, TIPO_LLAVE, LLAVE, NOMBRE, MONTO, PERIODO, ERROR_DESCRIPCION, FECHA_TRANSACCION)
-  VALUES ('25', 501, 'Pago', '7', '22334455', 'María Peña', '11500', '03/2026', 'Transacción exitosa', '2026-12-12');
+INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, CONSECUTIVO_TRANSACCION, TIPO_TRANSACCION, TIPO_LLAVE, LLAVE, NOMBRE, MONTO, PERIODO, COD_ERROR, ERROR_DESCRIPCION, FECHA_TRANSACCION)
+  VALUES ('25', 501, 'Pago', '7', '22334455', 'María Peña', '11500', '03/2026', '00', 'Transacción exitosa', '2026-12-12');
 INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, CONSECUTIVO_TRANSACCION, TIPO_TRANSACCION, TIPO_LLAVE, LLAVE, NOMBRE, MONTO, PERIODO, ERROR_DESCRIPCION, FECHA_TRANSACCION)
   VALUES ('27', 502, 'CnsltPago', '4', '10203040', 'José Núñez', '1500.50', '/', 'Consulta exitosa', '2026-12-11');
-INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, CONSECUTIVO_TRANSACCION, TIPO_TRANSACCION, TIPO_LLAVE, LLAVE, NOMBRE, MONTO, PERIODO, FECHA_TRANSACCION)
-  VALUES ('27', 503, 'Reversion', 'NISE', '77665544', 'Ana Solís', '800', '11/2026', '2026-12-12');
+INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, CONSECUTIVO_TRANSACCION, TIPO_TRANSACCION, TIPO_LLAVE, LLAVE, NOMBRE, MONTO, PERIODO, COD_ERROR, FECHA_TRANSACCION)
+  VALUES ('27', 503, 'Reversion', 'NISE', '77665544', 'Ana Solís', '800', '11/2026', '0', '2026-12-12');
 INSERT INTO SERVICIOS_REDIXO (COD_SERVICIO, CONSECUTIVO_TRANSACCION, TIPO_TRANSACCION, TIPO_LLAVE, LLAVE, NOMBRE, MONTO, FECHA_TRANSACCION)
   VALUES ('25', 504, 'Pago', '7', '99990000', 'Fuera de rango', '100', '2026-12-01');
 INSERT INTO TRANSACCIONES_RED_IXO (TIPO_TRANSACCION, COD_SERVICIO, TELEFONO, MONTO, COMPROBANTE, FECHA, USUARIO_LOGUEADO, RECARGA_ESTADO)
@@ -107,7 +107,9 @@ TEST_F(Documentos, ServiciosConLaDisposicionDeReferencia) {
     PresentadorCaptura p(pdf());
     servicios(p);
     EXPECT_EQ(p.archivo, QStringLiteral(REDIXO_REPORTES_DIR "Red_Ixo_ServPublicos.fr3"));
-    EXPECT_EQ(p.variables, (QStringList{"FechaInicial", "FechaFinal"}));
+    EXPECT_EQ(p.variables,
+              (QStringList{"FechaInicial", "FechaFinal", "NombreEmpresa", "CedulaJuridica", "EmitidoPor"}));
+    EXPECT_EQ(p.valores["EmitidoPor"], QStringLiteral("Ana Muñoz (ana)"));
     EXPECT_EQ(p.filas, 3);
     const InfoPdf info = infoPdf(pdf());
     EXPECT_EQ(info.paginas, 1);
@@ -115,18 +117,24 @@ TEST_F(Documentos, ServiciosConLaDisposicionDeReferencia) {
     EXPECT_NEAR(info.tamano.height(), 792, 1);
 
     const QString t = texto();
-    for (const char* parte : {"Operaciones realizadas entre 11/12/2026 y 12/12/2026.", "Servicio",
-                              "Consecutivo", "Tipo de Llave", "Llave", "Resultado", "Monto", "Periodo",
-                              "Nombre", "Tipo Transacción", "12/12/2026 10:30:00", "Page 1"})
+    for (const char* parte :
+         {"Operaciones realizadas entre 11/12/2026 y 12/12/2026.", "Servicio", "Consecutivo", "Tipo de Llave",
+          "Llave", "Resultado", "Monto", "Periodo", "Nombre", "Tipo Transacción", "12/12/2026 10:30:00",
+          "Página 1 de 1", "Minisúper La Esquina", "Cédula jurídica 3-101-123456",
+          "Emitido el 12/12/2026 a las 10:30:00 por Ana Muñoz (ana)"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(parte))) << parte << "\n" << t.toStdString();
     // One row per operation, the nine columns in order, with the layout's own
     // values (servicio, tipoLlave, periodo, tipoTransaccion).
     for (const char* fila :
-         {"ICE TELEFONIA 501 Telefono 22334455 Transacción exitosa 11500 03/2026 María Peña Pago",
-          "ICE ELECTRICIDAD 502 Localizacion 10203040 Consulta exitosa 1500.50 N/A José Núñez Consulta",
-          "ICE ELECTRICIDAD 503 NISE 77665544 800 11/2026 Ana Solís Reversion"})
+         {"ICE TELEFONIA 501 Telefono 22334455 Transacción exitosa 11,500.00 03/2026 María Peña Pago",
+          "ICE ELECTRICIDAD 502 Localizacion 10203040 Consulta exitosa 1,500.50 N/A José Núñez Consulta",
+          "ICE ELECTRICIDAD 503 NISE 77665544 800.00 11/2026 Ana Solís Reversion",
+          // The payment adds, the reversal subtracts, the query only counts.
+          "Pagos aplicados 1 11,500.00", "Reversiones aplicadas (se restan) 1 -800.00",
+          "Consultas y reconsultas 1", "Total cobrado (pagos menos reversiones) 3 10,700.00"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(fila))) << fila << "\n" << t.toStdString();
     EXPECT_EQ(t.count(QLatin1String("ICE ELECTRICIDAD")), 2);
+    EXPECT_FALSE(t.contains(QStringLiteral("…"))) << "nothing cut";
     EXPECT_FALSE(t.contains(QLatin1String("99990000"))) << "outside the dates";
     EXPECT_TRUE(s_->cajero().avisos.empty());
 }
@@ -212,7 +220,7 @@ TEST_F(Documentos, FacturaConSusDiezVariables) {
 
     const QString t = texto();
     for (const char* parte : {"Full Movil", "Abastecedor D'Angelo", "tienda01", "4321", "88887777", "¢ 1,000",
-                              "12/12/2026 10:30:15", "Page 1"})
+                              "12/12/2026 10:30:15", "Página 1 de 1"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(parte))) << parte << "\n" << t.toStdString();
     EXPECT_EQ(infoPdf(pdf()).paginas, 1);
 }
@@ -247,10 +255,12 @@ TEST_F(Documentos, RecargasSoloLasDelFiltro) {
     PresentadorCaptura p(pdf());
     recargas(filtro, p);
     EXPECT_EQ(p.filas, 1);
-    EXPECT_EQ(p.variables, (QStringList{"FechaInicial", "FechaFinal"}));
+    EXPECT_EQ(p.variables,
+              (QStringList{"FechaInicial", "FechaFinal", "NombreEmpresa", "CedulaJuridica", "EmitidoPor"}));
     const QString t = texto();
-    for (const char* parte : {"Recargas realizadas entre 12/12/2026 y 12/12/2026.", "9101", "88881111",
-                              "Kolbi", "1,000.00", "Page 1"})
+    for (const char* parte :
+         {"Recargas realizadas entre 12/12/2026 y 12/12/2026.", "9101", "88881111", "Kolbi", "1,000.00",
+          "Página 1 de 1", "Recargas exitosas 1 1,000.00", "Total vendido (recargas exitosas) 1 1,000.00"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(parte))) << parte << "\n" << t.toStdString();
     for (const char* fuera : {"9102", "9103"})
         EXPECT_FALSE(t.contains(QLatin1String(fuera))) << fuera;

@@ -111,7 +111,7 @@ TEST_F(Pagina, GrillaComoSeDefine) {
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(columnas[i].titulo);
         EXPECT_EQ(m->headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(columnas[i].titulo));
-        EXPECT_EQ(grilla_->columnWidth(i), columnas[i].ancho);
+        EXPECT_GE(grilla_->columnWidth(i), columnas[i].ancho);
         const auto titulo = m->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
         EXPECT_EQ(titulo & Qt::AlignHorizontal_Mask, columnas[i].alineacion);
         if (m->rowCount() > 0) {

@@ -37,7 +37,11 @@ TEST(Expresiones, FormasAdmitidas) {
         {"'O''Brien'", T::Literal, "", "", "O'Brien"},
         {"''", T::Literal, "", "", ""},
         {"'['']'", T::Literal, "", "", "[']"},
-        {"12.50", T::Literal, "", "", "12.50"},
+        {"12.50", T::Numero, "", "", "12.50"},
+        {"SQL Mestre.\"PLACA\"", T::Campo, "SQL Mestre", "PLACA", nullptr},
+        {"<Fecha Inicial>", T::Variable, "", "Fecha Inicial", nullptr},
+        {"LineThrough#", T::LineaTotal, "", "", nullptr},
+        {"True", T::Logico, "", "", "True"},
         {"dbReporte.\"LLAVE\"", T::Campo, "dbReporte", "LLAVE", nullptr},
         {" <dbReporte.\"MONTO\"> ", T::Campo, "dbReporte", "MONTO", nullptr},
         {"FechaInicial", T::Variable, "", "FechaInicial", nullptr},
@@ -58,13 +62,15 @@ TEST(Expresiones, FormasAdmitidas) {
         EXPECT_EQ(e->tipo, c.tipo);
         EXPECT_EQ(e->conjunto, QString::fromUtf8(c.conjunto));
         EXPECT_EQ(e->nombre, QString::fromUtf8(c.nombre));
-        if (c.texto) EXPECT_EQ(e->texto, QString::fromUtf8(c.texto));
+        if (c.texto) {
+            EXPECT_EQ(e->texto, QString::fromUtf8(c.texto));
+        }
     }
 }
 
 TEST(Expresiones, FormasRechazadasConSuRazon) {
-    for (const char* fuente : {"FormatFloat('0.00', <dbReporte.\"MONTO\">)", "'O'Brien'", "'a' + 'b'",
-                               "a + b", "", "  ", "dbReporte.\"\"", "1e5", "9 vidas"}) {
+    for (const char* fuente : {"'O'Brien'", "", "  ", "dbReporte.\"\"", "1e5", "9 vidas", "Hola(1)",
+                               "IIF(1, 2)", "(1 + 2", "1 +", "<dbReporte.\"X\"", "SUM()", "a and"}) {
         SCOPED_TRACE(fuente);
         QString error;
         EXPECT_FALSE(leerExpresion(QString::fromUtf8(fuente), error));
@@ -120,9 +126,10 @@ TEST(Plantillas, LasTresQueSeEntregan) {
         EXPECT_EQ(p.paginas[0].margenes, QMarginsF(10, 10, 10, 10));
         const Banda* pie = banda(p, Banda::Tipo::PiePagina);
         ASSERT_TRUE(pie);
-        ASSERT_EQ(pie->textos.size(), 2u);
-        EXPECT_EQ(pie->textos[1].partes.size(), 2u); // "Page " and the number
-        EXPECT_EQ(pie->textos[1].alineacion & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        ASSERT_GE(pie->textos.size(), 2u);
+        ASSERT_EQ(pie->textos.back().partes.size(), 4u); // "Página ", the number, " de ", the count
+        EXPECT_EQ(pie->textos.back().partes[0].texto, QStringLiteral("Página "));
+        EXPECT_EQ(pie->textos.back().alineacion & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     }
 
     Reporte r;
@@ -131,8 +138,9 @@ TEST(Plantillas, LasTresQueSeEntregan) {
     std::vector<Banda::Tipo> tipos;
     for (const Banda& b : p.paginas[0].bandas)
         tipos.push_back(b.tipo);
-    EXPECT_EQ(tipos, (std::vector<Banda::Tipo>{Banda::Tipo::TituloReporte, Banda::Tipo::EncabezadoPagina,
-                                               Banda::Tipo::Datos, Banda::Tipo::PiePagina}));
+    EXPECT_EQ(tipos,
+              (std::vector<Banda::Tipo>{Banda::Tipo::TituloReporte, Banda::Tipo::EncabezadoPagina,
+                                        Banda::Tipo::Datos, Banda::Tipo::Resumen, Banda::Tipo::PiePagina}));
     EXPECT_EQ(banda(p, Banda::Tipo::Datos)->conjunto, QStringLiteral("dbReporte"));
     QStringList titulos;
     for (const ObjetoTexto& t : banda(p, Banda::Tipo::EncabezadoPagina)->textos)
@@ -142,8 +150,11 @@ TEST(Plantillas, LasTresQueSeEntregan) {
     const ObjetoTexto& titulo = banda(p, Banda::Tipo::TituloReporte)->textos.at(0);
     EXPECT_EQ(titulo.alineacion & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_TRUE(titulo.fuente.negrita);
-    // The script is carried for the designer, not run here.
-    EXPECT_TRUE(p.omitidos.join('\n').contains(QLatin1String("guion")));
+    // The script is carried for the designer, not run here: what it computes
+    // the module gives, so nothing is left out.
+    EXPECT_FALSE(p.guion.vacio);
+    for (const char* v : {"servicio", "tipoLlave", "periodo", "tipoTransaccion"})
+        EXPECT_TRUE(p.guion.calcula(QLatin1String(v))) << v;
 
     ASSERT_TRUE(r.cargarDesdeArchivo(carpeta + QStringLiteral("Red_Ixo_Factura_Grafica.fr3")));
     QStringList declaradas;
@@ -190,8 +201,32 @@ TEST(Plantillas, InutilizablesDicenArchivoYRazon) {
          "<TfrxReport>&x;</TfrxReport>",
          "DOCTYPE"},
         {"otro documento", "<Informe/>", "no es una plantilla de reporte"},
-        {"banda de grupo", plantillaCon("<TfrxGroupHeader Name=\"GroupHeader1\" Height=\"20\"/>"),
-         "TfrxGroupHeader"},
+        {"grupo sin datos",
+         plantillaCon("<TfrxGroupHeader Name=\"GroupHeader1\" Height=\"20\" Condition=\"1\"/>"),
+         "GroupHeader1 no está junto a una banda de datos"},
+        {"grupo sin condición",
+         plantillaCon("<TfrxGroupHeader Name=\"GroupHeader1\" Height=\"20\"/><TfrxMasterData Name=\"M\" "
+                      "Height=\"20\" Top=\"50\"/>"),
+         "GroupHeader1 no tiene condición"},
+        {"columnas", plantillaCon("<TfrxMasterData Name=\"M\" Height=\"20\" Columns=\"2\"/>"), "2 columnas"},
+        {"papel de un kilómetro",
+         "<TfrxReport><TfrxReportPage Name=\"P\" PaperWidth=\"210\" PaperHeight=\"1000000\"/></TfrxReport>",
+         "1500"},
+        {"formato",
+         plantillaCon("<TfrxReportTitle Name=\"T\" Height=\"20\"><TfrxMemoView Name=\"Memo4\" "
+                      "DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.2e\" Text=\"[1]\"/>"
+                      "</TfrxReportTitle>"),
+         "el formato de Memo4"},
+        {"guion que escribe un texto",
+         plantillaCon(
+             "<TfrxReportSummary Name=\"S\" Height=\"20\"><TfrxMemoView Name=\"total\" Text=\"0.00\"/>"
+             "</TfrxReportSummary>")
+             .replace("<TfrxReport>",
+                      "<TfrxReport ScriptText.Text=\"var t: Extended;&#13;&#10;procedure "
+                      "Footer1OnBeforePrint(Sender: TfrxComponent);&#13;&#10;begin&#13;&#10;  "
+                      "total.Text := FormatFloat('#,##0.00', t);&#13;&#10;end;&#13;&#10;begin "
+                      "end.\">"),
+         "escribe el texto de total"},
         {"datos de detalle", plantillaCon("<TfrxDetailData Name=\"DetailData1\" Height=\"20\"/>"),
          "TfrxDetailData"},
         {"número",
@@ -200,13 +235,13 @@ TEST(Plantillas, InutilizablesDicenArchivoYRazon) {
          "Memo7 tiene Left=\"abc\""},
         {"expresión",
          plantillaCon("<TfrxReportTitle Name=\"T\" Height=\"20\"><TfrxMemoView Name=\"Memo3\" "
-                      "Text=\"[FormatFloat('0.00', 1)]\"/></TfrxReportTitle>"),
+                      "Text=\"[Formatear('0.00', 1)]\"/></TfrxReportTitle>"),
          "en Memo3: la expresión"},
         {"corchete abierto",
          plantillaCon("<TfrxReportTitle Name=\"T\" Height=\"20\"><TfrxMemoView Name=\"M\" "
                       "Text=\"Total [Page#\"/></TfrxReportTitle>"),
          "falta"},
-        {"variable", "<TfrxReport><Variables><item Name=\"V\" Value=\"1 + 2\"/></Variables></TfrxReport>",
+        {"variable", "<TfrxReport><Variables><item Name=\"V\" Value=\"1 + \"/></Variables></TfrxReport>",
          "la variable V"},
         {"márgenes",
          "<TfrxReport><TfrxReportPage Name=\"P\" PaperWidth=\"100\" PaperHeight=\"100\" "
@@ -234,14 +269,16 @@ TEST(Plantillas, LoDesconocidoSeOmiteSinFallar) {
     r.cargarDesdeTexto(
         plantillaCon("<TfrxReportTitle Name=\"T\" Height=\"40\">"
                      "<TfrxPictureView Name=\"Logo\"/><TfrxShapeView Name=\"Caja\"/>"
+                     "<TfrxMemoView Name=\"Girado\" Rotation=\"90\" Text=\"x\"/>"
                      "<TfrxMemoView Name=\"Oculto\" Visible=\"False\" Text=\"[X.&#34;Y&#34;]\"/>"
                      "<TfrxMemoView Name=\"M\" Text=\"Hola\"/></TfrxReportTitle>"
                      "<TfrxMemoView Name=\"Suelto\" Text=\"fuera de banda\"/>"),
         QStringLiteral("x.fr3"));
     const Plantilla& p = r.plantilla();
-    EXPECT_EQ(p.textos, 1);
-    const QString omitidos = p.omitidos.join('\n');
-    for (const char* o : {"Logo (TfrxPictureView)", "Caja (TfrxShapeView)", "Suelto (TfrxMemoView)"})
+    EXPECT_EQ(p.textos, 2);
+    const QString omitidos = r.omitidos().join('\n');
+    for (const char* o : {"Logo (TfrxPictureView): no tiene imagen", "Caja (TfrxShapeView)",
+                          "Suelto (TfrxMemoView)", "Girado: el texto girado"})
         EXPECT_TRUE(omitidos.contains(QLatin1String(o))) << o;
     EXPECT_NO_THROW(r.preparar());
 }

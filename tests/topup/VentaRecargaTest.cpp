@@ -272,7 +272,7 @@ TEST(VentaRecarga, FacturaQueNoSePuedeHacerSeInforma) {
     s.terminal.abreCajon = true;
     QFile plantilla(s.base.carpeta() + QStringLiteral("/Red_Ixo_Factura_Grafica.fr3"));
     ASSERT_TRUE(plantilla.open(QIODevice::WriteOnly));
-    plantilla.write("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxGroupHeader "
+    plantilla.write("<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxColumnHeader "
                     "Name=\"G\"/></TfrxReportPage></TfrxReport>");
     plantilla.close();
     CarpetaPlantillas carpeta(s.base.carpeta() + QLatin1Char('/'));
@@ -289,7 +289,7 @@ TEST(VentaRecarga, FacturaQueNoSePuedeHacerSeInforma) {
     EXPECT_EQ(s.cajero().avisos[0].icono, Icono::Error);
     EXPECT_TRUE(s.cajero().avisos[0].texto.contains(plantilla.fileName()))
         << s.cajero().avisos[0].texto.toStdString();
-    EXPECT_TRUE(s.cajero().avisos[0].texto.contains(QLatin1String("TfrxGroupHeader")));
+    EXPECT_TRUE(s.cajero().avisos[0].texto.contains(QLatin1String("TfrxColumnHeader")));
     // No ticket went out; the drawer pulse did.
     EXPECT_TRUE(leerArchivo(s.terminal.PuertoTicket).startsWith(QByteArray("\x1bp\0", 3)));
 }

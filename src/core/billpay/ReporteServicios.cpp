@@ -5,6 +5,7 @@
 #include "common/Codigos.h"
 #include "common/FormatoRegional.h"
 #include "data/TRDatos.h"
+#include "report/DatosComercio.h"
 #include "report/Reporte.h"
 #include "sesion/Sesion.h"
 
@@ -27,6 +28,7 @@ void emitirReporteServicios(Sesion& sesion, const FiltroServicios& filtro, Cajer
     r.enlazar(PlantillasReporte::dbReporte, TServicios);
     r.setTexto(QStringLiteral("FechaInicial"), f.fecha(filtro.desde));
     r.setTexto(QStringLiteral("FechaFinal"), f.fecha(filtro.hasta));
+    fijarDatosComercio(r, datos, sesion.terminal());
     r.setCalculados(ValoresServicios::nombres(), ValoresServicios::calcular);
     r.mostrarEn(*presentador, sesion.reloj().ahora());
 }

@@ -1,8 +1,9 @@
 #pragma once
 // "Emitir Reporte" of "Historial de Servicios": the template
 // Red_Ixo_ServPublicos.fr3 over TServicios re-filtered with the page's filter,
-// with the values the layout computes per row. Refused with a message when the
-// list is empty; nothing is shown when the session has no report presenter.
+// with the values the layout computes per row, the dates and the shop's
+// variables (report/DatosComercio.h). Refused with a message when the list is
+// empty; nothing is shown when the session has no report presenter.
 #include <QString>
 #include <QStringList>
 

@@ -4,7 +4,10 @@
 #include "common/Texto1252.h"
 #include "net/Xml.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,8 +33,7 @@ public:
             fallar(QStringLiteral("no es una plantilla de reporte (el documento empieza con <%1> y no con "
                                   "<TfrxReport>)")
                        .arg(clase));
-        if (!atributo(raiz, "ScriptText.Text").isEmpty())
-            p.omitidos << QStringLiteral("el guion (ScriptText) no se ejecuta");
+        p.guion = leerGuion(atributo(raiz, "ScriptText.Text"), atributo(raiz, "ScriptLanguage"));
         FuenteTexto fuenteReporte;
         leerFuente(raiz, fuenteReporte);
         for (const xmlNode* h = xml::primerHijoElemento(raiz); h; h = xml::siguienteElemento(h)) {
@@ -40,13 +42,31 @@ public:
                 if (visible(h)) p.paginas.push_back(leerPagina(h, fuenteReporte));
             } else if (n == QLatin1String("Variables")) {
                 leerVariables(h, p.variables);
+            } else if (n == QLatin1String("Datasets")) {
+                for (const xmlNode* d = xml::primerHijoElemento(h); d; d = xml::siguienteElemento(d))
+                    agregarConjunto(atributo(d, "DataSetName"));
             } else if (n == QLatin1String("TfrxDialogPage")) {
                 p.omitidos << QStringLiteral("%1 (TfrxDialogPage): los diálogos no se muestran")
                                   .arg(nombreObjeto(h));
             }
-            // Data pages, the data set list, styles and the like carry nothing to draw.
+            // Data pages, styles and the like carry nothing to draw.
         }
         p.textos = siguienteId_;
+        p.conjuntos = conjuntos_;
+        // A text the script writes would print what the designer left in it
+        // (often a 0 where the script puts a total): refused, by name.
+        for (const QString& objeto : p.guion.textos)
+            for (const PaginaPlantilla& pagina : p.paginas)
+                for (const Banda& b : pagina.bandas)
+                    for (const ObjetoTexto& t : b.textos)
+                        if (t.nombre.compare(objeto, Qt::CaseInsensitive) == 0)
+                            fallar(QStringLiteral(
+                                       "el guion de la plantilla escribe el texto de %1 (%1.Text := ...) "
+                                       "y este programa no ejecuta guiones: ponga en %1 la expresión "
+                                       "que debe mostrar")
+                                       .arg(t.nombre));
+        for (const QString& propiedad : p.guion.propiedades)
+            p.omitidos << QStringLiteral("%1: el guion lo cambia y no se ejecuta").arg(propiedad);
         return p;
     }
 
@@ -179,11 +199,13 @@ private:
         // Width and height are stored already turned for the orientation.
         papel.setWidth(numero(n, "PaperWidth", papel.width()));
         papel.setHeight(numero(n, "PaperHeight", papel.height()));
-        if (papel.width() < 10 || papel.height() < 10)
-            fallar(QStringLiteral("la página %1 mide %2 x %3 mm")
+        if (papel.width() < 10 || papel.height() < 10 || papel.width() > kPapelMaximoMm ||
+            papel.height() > kPapelMaximoMm)
+            fallar(QStringLiteral("la página %1 mide %2 x %3 mm (cada lado debe medir de 10 a %4 mm)")
                        .arg(pagina.nombre)
                        .arg(papel.width())
-                       .arg(papel.height()));
+                       .arg(papel.height())
+                       .arg(kPapelMaximoMm));
         pagina.papel = papel;
         pagina.margenes = QMarginsF(numero(n, "LeftMargin", 0), numero(n, "TopMargin", 0),
                                     numero(n, "RightMargin", 0), numero(n, "BottomMargin", 0));
@@ -207,8 +229,8 @@ private:
                 if (esBanda(clase))
                     fallar(
                         QStringLiteral("la banda %1 (%2) no se admite: se admiten título, encabezado de "
-                                       "página, encabezado y pie de datos, datos maestros, resumen y pie de "
-                                       "página")
+                                       "página, encabezado y pie de datos, encabezado y pie de grupo, datos "
+                                       "maestros, resumen y pie de página")
                             .arg(nombreObjeto(h), clase));
                 *omitidos_ << QStringLiteral("%1 (%2): fuera de una banda no se imprime")
                                   .arg(nombreObjeto(h), clase);
@@ -217,14 +239,93 @@ private:
             if (!visible(h)) continue;
             pagina.bandas.push_back(leerBanda(h, *tipo, fuentePagina));
         }
+        armarSecciones(pagina);
         return pagina;
     }
 
+    // Data bands in the designer's order, each with the bands around it: above
+    // it its group headers (the outermost first) and, above those, its data
+    // header; below it the group footers (the innermost first) and its data
+    // footer.
+    void armarSecciones(PaginaPlantilla& pagina) {
+        using T = Banda::Tipo;
+        std::vector<int> orden;
+        for (int i = 0; i < int(pagina.bandas.size()); ++i) {
+            const T t = pagina.bandas[size_t(i)].tipo;
+            if (t == T::Datos || t == T::EncabezadoDatos || t == T::PieDatos || t == T::EncabezadoGrupo ||
+                t == T::PieGrupo)
+                orden.push_back(i);
+        }
+        std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) {
+            return pagina.bandas[size_t(a)].arriba < pagina.bandas[size_t(b)].arriba;
+        });
+        auto tipo = [&](size_t k) { return pagina.bandas[size_t(orden[k])].tipo; };
+        auto banda = [&](size_t k) -> Banda& { return pagina.bandas[size_t(orden[k])]; };
+        std::vector<bool> usada(orden.size(), false);
+        for (size_t k = 0; k < orden.size(); ++k) {
+            if (tipo(k) != T::Datos) continue;
+            Seccion s;
+            s.datos = orden[k];
+            const int n = int(pagina.secciones.size());
+            size_t a = k;
+            while (a > 0 && !usada[a - 1] && tipo(a - 1) == T::EncabezadoGrupo) {
+                --a;
+                s.grupos.insert(s.grupos.begin(), orden[a]);
+                usada[a] = true;
+            }
+            if (a > 0 && !usada[a - 1] && tipo(a - 1) == T::EncabezadoDatos) {
+                s.encabezado = orden[a - 1];
+                usada[a - 1] = true;
+            }
+            size_t b = k + 1;
+            std::vector<int> pies;
+            while (b < orden.size() && tipo(b) == T::PieGrupo && pies.size() < s.grupos.size()) {
+                pies.push_back(orden[b]);
+                usada[b] = true;
+                ++b;
+            }
+            // The footer nearest the data band closes the innermost group.
+            s.piesGrupo.assign(s.grupos.size(), -1);
+            for (size_t j = 0; j < pies.size(); ++j)
+                s.piesGrupo[s.grupos.size() - 1 - j] = pies[j];
+            if (b < orden.size() && tipo(b) == T::PieDatos) {
+                s.pie = orden[b];
+                usada[b] = true;
+            }
+            usada[k] = true;
+            for (int i : {s.encabezado, s.pie})
+                if (i >= 0) pagina.bandas[size_t(i)].seccion = n;
+            for (size_t g = 0; g < s.grupos.size(); ++g) {
+                pagina.bandas[size_t(s.grupos[g])].seccion = n;
+                pagina.bandas[size_t(s.grupos[g])].nivelGrupo = int(g);
+                if (s.piesGrupo[g] >= 0) {
+                    pagina.bandas[size_t(s.piesGrupo[g])].seccion = n;
+                    pagina.bandas[size_t(s.piesGrupo[g])].nivelGrupo = int(g);
+                }
+            }
+            banda(k).seccion = n;
+            pagina.secciones.push_back(std::move(s));
+        }
+        for (size_t k = 0; k < orden.size(); ++k)
+            if (!usada[k]) {
+                const Banda& b = banda(k);
+                fallar(
+                    QStringLiteral("la banda %1 no está junto a una banda de datos (un %2 va %3 de la banda "
+                                   "de datos, en el orden de la página)")
+                        .arg(b.nombre,
+                             b.tipo == T::PieGrupo          ? QStringLiteral("pie de grupo")
+                             : b.tipo == T::EncabezadoGrupo ? QStringLiteral("encabezado de grupo")
+                             : b.tipo == T::PieDatos        ? QStringLiteral("pie de datos")
+                                                            : QStringLiteral("encabezado de datos"),
+                             b.tipo == T::PieGrupo || b.tipo == T::PieDatos ? QStringLiteral("debajo")
+                                                                            : QStringLiteral("encima")));
+            }
+    }
+
     static bool esBanda(const QString& clase) {
-        static const char* const bandas[] = {"TfrxGroupHeader",  "TfrxGroupFooter",   "TfrxColumnHeader",
-                                             "TfrxColumnFooter", "TfrxChild",         "TfrxOverlay",
-                                             "TfrxDetailData",   "TfrxSubdetailData", "TfrxDataBand4",
-                                             "TfrxDataBand5",    "TfrxDataBand6",     "TfrxNullBand"};
+        static const char* const bandas[] = {
+            "TfrxColumnHeader",  "TfrxColumnFooter", "TfrxChild",     "TfrxOverlay",   "TfrxDetailData",
+            "TfrxSubdetailData", "TfrxDataBand4",    "TfrxDataBand5", "TfrxDataBand6", "TfrxNullBand"};
         for (const char* b : bandas)
             if (clase == QLatin1String(b)) return true;
         return clase.startsWith(QLatin1String("Tfrx")) && clase.endsWith(QLatin1String("Band"));
@@ -237,6 +338,8 @@ private:
         if (clase == QLatin1String("TfrxHeader")) return T::EncabezadoDatos;
         if (clase == QLatin1String("TfrxMasterData")) return T::Datos;
         if (clase == QLatin1String("TfrxFooter")) return T::PieDatos;
+        if (clase == QLatin1String("TfrxGroupHeader")) return T::EncabezadoGrupo;
+        if (clase == QLatin1String("TfrxGroupFooter")) return T::PieGrupo;
         if (clase == QLatin1String("TfrxReportSummary")) return T::Resumen;
         if (clase == QLatin1String("TfrxPageFooter")) return T::PiePagina;
         return std::nullopt;
@@ -251,6 +354,25 @@ private:
         b.alto = numero(n, "Height", 0);
         if (b.alto < 0) fallar(QStringLiteral("la banda %1 tiene altura negativa").arg(b.nombre));
         b.conjunto = atributo(n, "DataSetName").trimmed();
+        if (tipo == Banda::Tipo::Datos) agregarConjunto(b.conjunto);
+        if (entero(n, "Columns", 1) > 1)
+            fallar(QStringLiteral("la banda %1 pide %2 columnas; se imprime en una sola")
+                       .arg(b.nombre)
+                       .arg(entero(n, "Columns", 1)));
+        b.estirar = verdadero(atributo(n, "Stretched"));
+        b.nuevaPagina = verdadero(atributo(n, "StartNewPage"));
+        if (tipo == Banda::Tipo::EncabezadoGrupo) {
+            const QString condicion = atributo(n, "Condition").trimmed();
+            if (condicion.isEmpty())
+                fallar(
+                    QStringLiteral("el encabezado de grupo %1 no tiene condición (Condition)").arg(b.nombre));
+            b.condicion = expresionDe(condicion, QStringLiteral("la condición de %1").arg(b.nombre));
+        }
+        if (tipo == Banda::Tipo::Datos) {
+            const QString filtro = atributo(n, "Filter").trimmed();
+            if (!filtro.isEmpty())
+                b.filtro = expresionDe(filtro, QStringLiteral("el filtro de %1").arg(b.nombre));
+        }
         b.filas = entero(n, "RowCount", 0);
         if (b.filas < 0 || b.filas > 100000)
             fallar(QStringLiteral("la banda %1 pide %2 filas").arg(b.nombre).arg(b.filas));
@@ -270,6 +392,8 @@ private:
                 b.textos.push_back(leerTexto(h, fuenteBanda));
             else if (clase == QLatin1String("TfrxLineView"))
                 b.lineas.push_back(leerLinea(h));
+            else if (clase == QLatin1String("TfrxPictureView"))
+                leerImagen(h, b);
             else
                 *omitidos_ << QStringLiteral("%1 (%2): no se dibuja").arg(nombreObjeto(h), clase);
         }
@@ -314,6 +438,17 @@ private:
         if (!ajuste.isNull()) t.ajustarLineas = verdadero(ajuste);
         t.margenX = numero(n, "GapX", 2);
         t.margenY = numero(n, "GapY", 1);
+        const QString estirar = atributo(n, "StretchMode");
+        if (estirar == QLatin1String("smActualHeight"))
+            t.estirar = ObjetoTexto::Estirar::AlTexto;
+        else if (estirar == QLatin1String("smMaxHeight"))
+            t.estirar = ObjetoTexto::Estirar::AlaBanda;
+        leerFormato(n, t);
+        if (numero(n, "Rotation", 0) != 0)
+            *omitidos_ << QStringLiteral("%1: el texto girado (Rotation) se imprime derecho").arg(t.nombre);
+        if (!atributo(n, "Highlight.Condition").trimmed().isEmpty())
+            *omitidos_
+                << QStringLiteral("%1: el resaltado condicional (Highlight) no se aplica").arg(t.nombre);
 
         QString texto;
         for (const char* a : {"Text", "Memo.UTF8W", "Memo.UTF8", "Memo.Text", "Memo"}) {
@@ -354,6 +489,102 @@ private:
         return t;
     }
 
+    void leerFormato(const xmlNode* n, ObjetoTexto& t) {
+        FormatoVisual& f = t.formato;
+        const QString clase = atributo(n, "DisplayFormat.Kind").trimmed();
+        const QString cadena = atributo(n, "DisplayFormat.FormatStr");
+        if (clase == QLatin1String("fkNumeric"))
+            f.clase = FormatoVisual::Clase::Numero;
+        else if (clase == QLatin1String("fkDateTime"))
+            f.clase = FormatoVisual::Clase::FechaHora;
+        else if (clase == QLatin1String("fkBoolean"))
+            f.clase = FormatoVisual::Clase::Logico;
+        else if (!clase.isEmpty() && clase != QLatin1String("fkText"))
+            fallar(QStringLiteral("%1 tiene DisplayFormat.Kind=\"%2\", que no se entiende")
+                       .arg(t.nombre, clase));
+        else if (!cadena.isEmpty())
+            // The designer keeps a format string whose kind was set back to text: not applied.
+            f.clase = FormatoVisual::Clase::Texto;
+        if (f.clase != FormatoVisual::Clase::Texto) f.cadena = cadena;
+        const QString decimal = atributo(n, "DisplayFormat.DecimalSeparator");
+        if (decimal.size() == 1) f.separadorDecimal = decimal[0];
+        const QString miles = atributo(n, "DisplayFormat.ThousandSeparator");
+        if (miles.size() == 1) f.separadorMiles = miles[0];
+        f.ocultarCeros = verdadero(atributo(n, "HideZeros"));
+        QString error;
+        if (!validarFormato(f, error)) fallar(QStringLiteral("el formato de %1: %2").arg(t.nombre, error));
+    }
+
+    // Picture.PropData: the image class's name (a length byte and the name),
+    // for some classes the length of the data in four bytes, then the file as
+    // it would be on disk.
+    void leerImagen(const xmlNode* n, Banda& b) {
+        ObjetoImagen img;
+        img.nombre = nombreObjeto(n);
+        img.caja = caja(n);
+        const QString centrar = atributo(n, "Center");
+        img.centrar = verdadero(centrar);
+        const QString ajustar = atributo(n, "Stretched");
+        if (!ajustar.isNull()) img.ajustar = verdadero(ajustar);
+        const QString proporcion = atributo(n, "KeepAspectRatio");
+        if (!proporcion.isNull()) img.mantenerProporcion = verdadero(proporcion);
+        auto omitir = [&](const QString& razon) {
+            *omitidos_ << QStringLiteral("%1 (TfrxPictureView): %2").arg(img.nombre, razon);
+        };
+        const QString propData = atributo(n, "Picture.PropData").trimmed();
+        const QString enlace = atributo(n, "FileLink").trimmed();
+        QByteArray bytes;
+        QString clase;
+        if (!propData.isEmpty()) {
+            const QByteArray crudo = QByteArray::fromHex(propData.toLatin1());
+            if (crudo.size() < 2) return omitir(QStringLiteral("la imagen guardada está vacía"));
+            const int largo = quint8(crudo[0]);
+            clase = QString::fromLatin1(crudo.mid(1, largo));
+            bytes = crudo.mid(1 + largo);
+        } else if (!enlace.isEmpty() && !enlace.contains(QLatin1Char('['))) {
+            QFileInfo info(enlace);
+            if (info.isRelative())
+                info.setFile(QFileInfo(archivo_).absolutePath() + QLatin1Char('/') + enlace);
+            QFile f(info.filePath());
+            if (!info.isFile() || info.size() > 16 * 1024 * 1024 || !f.open(QIODevice::ReadOnly))
+                return omitir(QStringLiteral("no se puede leer el archivo %1").arg(info.filePath()));
+            bytes = f.readAll();
+        } else if (!enlace.isEmpty() || !atributo(n, "DataField").isEmpty()) {
+            return omitir(QStringLiteral("las imágenes de una columna o una expresión no se dibujan"));
+        } else {
+            return omitir(QStringLiteral("no tiene imagen"));
+        }
+        // The picture's bytes start at its file signature, right after the
+        // class name or after a four-byte length.
+        static const QByteArray firmas[] = {QByteArray("\x89PNG", 4), QByteArray("\xFF\xD8\xFF", 3),
+                                            QByteArray("BM"), QByteArray("GIF8")};
+        for (int salto : {0, 4})
+            for (const QByteArray& firma : firmas)
+                if (bytes.mid(salto).startsWith(firma)) {
+                    img.datos = bytes.mid(salto);
+                    b.imagenes.push_back(std::move(img));
+                    return;
+                }
+        omitir(QStringLiteral("la imagen (%1) no es PNG, JPEG, BMP ni GIF")
+                   .arg(clase.isEmpty() ? QStringLiteral("archivo") : clase));
+    }
+
+    Expresion expresionDe(const QString& fuente, const QString& donde) {
+        QString texto = fuente;
+        // A condition may come as the designer's [expression].
+        if (texto.startsWith(QLatin1Char('[')) && texto.endsWith(QLatin1Char(']')))
+            texto = texto.mid(1, texto.size() - 2);
+        QString error;
+        auto e = leerExpresion(texto, error);
+        if (!e) fallar(QStringLiteral("%1: %2").arg(donde, error));
+        return *e;
+    }
+
+    void agregarConjunto(const QString& nombre) {
+        if (!nombre.trimmed().isEmpty() && !conjuntos_.contains(nombre.trimmed(), Qt::CaseInsensitive))
+            conjuntos_ << nombre.trimmed();
+    }
+
     ObjetoLinea leerLinea(const xmlNode* n) {
         ObjetoLinea l;
         l.nombre = nombreObjeto(n);
@@ -382,6 +613,7 @@ private:
 
     QString archivo_;
     QStringList* omitidos_ = nullptr;
+    QStringList conjuntos_;
     int siguienteId_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "HistorialRecargas.h"
 #include "common/FormatoRegional.h"
 #include "data/TRDatos.h"
+#include "report/DatosComercio.h"
 #include "report/Reporte.h"
 #include "sesion/Sesion.h"
 
@@ -17,5 +18,6 @@ void emitirReporteRecargas(Sesion& sesion, const FiltroRecargas& filtro) {
     r.enlazar(PlantillasReporte::dbReporte, datos.TTransacciones);
     r.setTexto(QStringLiteral("FechaInicial"), f.fecha(filtro.desde));
     r.setTexto(QStringLiteral("FechaFinal"), f.fecha(filtro.hasta));
+    fijarDatosComercio(r, datos, sesion.terminal());
     r.mostrarEn(*presentador, sesion.reloj().ahora());
 }
