@@ -4,10 +4,10 @@
 #include "Orden.h"
 #include "OrdenConciliar.h"
 #include "OrdenIni.h"
+#include "OrdenReporte.h"
 
 #include "common/Texto1252.h"
 #include "net/uEncripta.h"
-#include "OrdenReporte.h"
 
 #include <QCoreApplication>
 #include <QFile>
