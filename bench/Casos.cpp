@@ -125,7 +125,7 @@ std::vector<Intercambio> intercambios(const SimuladorRed& red) {
 
 void reproducir(PisoCurl& curl, const std::vector<Intercambio>& v) {
     for (const Intercambio& i : v)
-        i.post ? curl.post(i.url, i.accion, i.cuerpo) : curl.get(i.url);
+        i.post ? curl.enviar(i.url, i.accion, i.cuerpo) : curl.pedir(i.url);
 }
 
 PedidoRecarga recarga(const QString& telefono) {

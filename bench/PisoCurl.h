@@ -15,7 +15,7 @@ public:
     PisoCurl(const PisoCurl&) = delete;
     PisoCurl& operator=(const PisoCurl&) = delete;
 
-    const std::string& get(const std::string& url) {
+    const std::string& pedir(const std::string& url) {
         cuerpo_.clear();
         curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
@@ -24,7 +24,7 @@ public:
         return cuerpo_;
     }
 
-    const std::string& post(const std::string& url, const std::string& accion, const std::string& cuerpo) {
+    const std::string& enviar(const std::string& url, const std::string& accion, const std::string& cuerpo) {
         cuerpo_.clear();
         curl_slist* cabeceras = curl_slist_append(nullptr, "Content-Type: text/xml; charset=utf-8");
         cabeceras = curl_slist_append(cabeceras, ("SOAPAction: \"" + accion + "\"").c_str());

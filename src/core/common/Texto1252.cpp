@@ -23,7 +23,7 @@ char desdeUnicode(char32_t c) {
 // where Windows-1252 differs are fixed up one by one.
 QByteArray aWin1252(QStringView texto) {
     QByteArray salida(texto.size(), Qt::Uninitialized);
-    char* d = salida.data();
+    char* d = salida.begin();
     qsizetype n = 0;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const char16_t c = texto[i].unicode();
@@ -46,7 +46,7 @@ QString desdeWin1252(QByteArrayView bytes) {
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto u = static_cast<unsigned char>(bytes[i]);
         if (u < 0x80 || u >= 0xA0) continue;
-        if (!d) d = salida.data();
+        if (!d) d = salida.begin();
         d[i] = QChar(kAlto[u - 0x80]);
     }
     return salida;

@@ -315,3 +315,31 @@ QString Reporte::mostrar(const Valor& v, const FormatoVisual& f, const Donde& do
     if (!r) errorValor(plantilla_.archivo, donde.objeto, error);
     return *r;
 }
+
+// What preparing left, read while evaluating and laying out.
+const Reporte::DatosBanda* Reporte::datosDe(const Banda& banda) const {
+    for (const DatosBanda& d : bandas_)
+        if (d.banda == &banda) return &d;
+    return nullptr;
+}
+
+int Reporte::filasDe(const Banda& banda) const {
+    if (banda.tipo != Banda::Tipo::Datos) return 1;
+    if (const DatosBanda* d = datosDe(banda)) return int(d->filas.size());
+    return banda.conjunto.isEmpty() ? banda.filas : filas_;
+}
+
+int Reporte::filaDe(const Banda& banda, int i) const {
+    if (const DatosBanda* d = datosDe(banda))
+        return i >= 0 && i < int(d->filas.size()) ? d->filas[size_t(i)] : -1;
+    return banda.conjunto.isEmpty() ? filaInicial_ : i;
+}
+
+bool Reporte::empiezaGrupo(const Banda& datos, int nivel, int i) const {
+    if (i <= 0) return true;
+    const DatosBanda* d = datosDe(datos);
+    if (!d) return false;
+    for (int l = 0; l <= nivel && l < int(d->claves.size()); ++l)
+        if (d->claves[size_t(l)][size_t(i)] != d->claves[size_t(l)][size_t(i - 1)]) return true;
+    return false;
+}

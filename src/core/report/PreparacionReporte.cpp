@@ -4,6 +4,7 @@
 #include "ErrorPlantilla.h"
 #include "ReporteInterno.h"
 #include "common/Dinero.h"
+#include "common/FormatoRegional.h"
 #include "data/ConjuntoDatos.h"
 
 #include <algorithm>
@@ -11,11 +12,22 @@
 #include <limits>
 
 namespace {
+// How a value reads on the page: money "#,##0.00", dates and moments in the
+// terminal's formats, the rest as text.
+QString textoValor(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    const FormatoRegional& f = FormatoRegional::actual();
+    if (v.metaType() == QMetaType::fromType<Dinero>()) return v.value<Dinero>().formatear(f);
+    if (v.metaType() == QMetaType::fromType<QDate>()) return f.fecha(v.toDate());
+    if (v.metaType() == QMetaType::fromType<QDateTime>()) return f.fechaHora(v.toDateTime());
+    if (v.metaType() == QMetaType::fromType<QTime>()) return f.hora(v.toTime());
+    // The data module's own timestamp type converts itself.
+    if (v.metaType().id() >= QMetaType::User && v.canConvert<QDateTime>()) return f.fechaHora(v.toDateTime());
+    return v.toString();
+}
+
 constexpr int kProfundidadMaxima = 8; // variables defined by variables, at most this deep
 
-bool mismoNombre(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 } // namespace
 
 Reporte::Reporte() = default;
@@ -48,38 +60,11 @@ bool Reporte::esEnlace(const QString& conjunto) const {
     return plantilla_.conjuntos.size() == 1 && mismoNombre(conjunto, plantilla_.conjuntos.front());
 }
 
-const Reporte::DatosBanda* Reporte::datosDe(const Banda& banda) const {
-    for (const DatosBanda& d : bandas_)
-        if (d.banda == &banda) return &d;
-    return nullptr;
-}
-
 const Banda* Reporte::bandaDatos(const QString& nombre) const {
     for (const PaginaPlantilla& p : plantilla_.paginas)
         for (const Banda& b : p.bandas)
             if (b.tipo == Banda::Tipo::Datos && mismoNombre(b.nombre, nombre)) return &b;
     return nullptr;
-}
-
-int Reporte::filasDe(const Banda& banda) const {
-    if (banda.tipo != Banda::Tipo::Datos) return 1;
-    if (const DatosBanda* d = datosDe(banda)) return int(d->filas.size());
-    return banda.conjunto.isEmpty() ? banda.filas : filas_;
-}
-
-int Reporte::filaDe(const Banda& banda, int i) const {
-    if (const DatosBanda* d = datosDe(banda))
-        return i >= 0 && i < int(d->filas.size()) ? d->filas[size_t(i)] : -1;
-    return banda.conjunto.isEmpty() ? filaInicial_ : i;
-}
-
-bool Reporte::empiezaGrupo(const Banda& datos, int nivel, int i) const {
-    if (i <= 0) return true;
-    const DatosBanda* d = datosDe(datos);
-    if (!d) return false;
-    for (int l = 0; l <= nivel && l < int(d->claves.size()); ++l)
-        if (d->claves[size_t(l)][size_t(i)] != d->claves[size_t(l)][size_t(i - 1)]) return true;
-    return false;
 }
 
 int Reporte::columnaValor(const QString& clave, std::function<QString(int)> leer) {
@@ -631,4 +616,33 @@ QStringList Reporte::omitidos() const {
                      .arg(sinDar.join(QStringLiteral(", ")));
     }
     return r;
+}
+
+const Expresion* Reporte::buscarVariable(const QString& nombre) const {
+    for (const auto& [n, e] : variables_)
+        if (mismoNombre(n, nombre)) return &e;
+    for (const auto& [n, e] : plantilla_.variables)
+        if (mismoNombre(n, nombre)) return &e;
+    return nullptr;
+}
+
+// A column shown as it is: its text kept once per row.
+int Reporte::columnaCampoTexto(const QString& nombre, int columna) {
+    return columnaValor(QStringLiteral("C:") + nombre.toUpper(),
+                        [this, columna](int fila) { return textoValor(valorCampo(fila, columna)); });
+}
+
+int Reporte::indiceCampo(const QString& columna) const {
+    if (conjunto_) return conjunto_->indiceColumna(columna);
+    if (!filasPropias_) return -1;
+    qsizetype i = filasPropias_->columnas.size() - 1;
+    while (i >= 0 && !mismoNombre(filasPropias_->columnas[i], columna))
+        --i;
+    return int(i);
+}
+
+QVariant Reporte::valorCampo(int fila, int columna) const {
+    if (conjunto_) return conjunto_->valorEn(fila, columna);
+    if (!filasPropias_ || fila < 0 || size_t(fila) >= filasPropias_->filas.size()) return {};
+    return filasPropias_->filas[size_t(fila)].value(columna);
 }

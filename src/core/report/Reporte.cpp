@@ -1,4 +1,5 @@
 #include "Reporte.h"
+#include "ReporteInterno.h"
 
 #include "ErrorPlantilla.h"
 #include "Expresion.h"
@@ -12,26 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-
-namespace {
-// How a value reads on the page: money "#,##0.00", dates and moments in the
-// terminal's formats, the rest as text.
-QString textoValor(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return {};
-    const FormatoRegional& f = FormatoRegional::actual();
-    if (v.metaType() == QMetaType::fromType<Dinero>()) return v.value<Dinero>().formatear(f);
-    if (v.metaType() == QMetaType::fromType<QDate>()) return f.fecha(v.toDate());
-    if (v.metaType() == QMetaType::fromType<QDateTime>()) return f.fechaHora(v.toDateTime());
-    if (v.metaType() == QMetaType::fromType<QTime>()) return f.hora(v.toTime());
-    // The data module's own timestamp type converts itself.
-    if (v.metaType().id() >= QMetaType::User && v.canConvert<QDateTime>()) return f.fechaHora(v.toDateTime());
-    return v.toString();
-}
-
-bool mismoNombre(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-} // namespace
 
 bool Reporte::cargarDesdeArchivo(const QString& ruta) {
     limpiar();
@@ -108,31 +89,3 @@ QString Reporte::valorVariable(const QString& nombre) const {
     return e ? e->texto : QString(); // a string's value, or what another expression says
 }
 
-const Expresion* Reporte::buscarVariable(const QString& nombre) const {
-    for (const auto& [n, e] : variables_)
-        if (mismoNombre(n, nombre)) return &e;
-    for (const auto& [n, e] : plantilla_.variables)
-        if (mismoNombre(n, nombre)) return &e;
-    return nullptr;
-}
-
-int Reporte::indiceCampo(const QString& columna) const {
-    if (conjunto_) return conjunto_->indiceColumna(columna);
-    if (!filasPropias_) return -1;
-    qsizetype i = filasPropias_->columnas.size() - 1;
-    while (i >= 0 && !mismoNombre(filasPropias_->columnas[i], columna))
-        --i;
-    return int(i);
-}
-
-QVariant Reporte::valorCampo(int fila, int columna) const {
-    if (conjunto_) return conjunto_->valorEn(fila, columna);
-    if (!filasPropias_ || fila < 0 || size_t(fila) >= filasPropias_->filas.size()) return {};
-    return filasPropias_->filas[size_t(fila)].value(columna);
-}
-
-// A column shown as it is: its text kept once per row.
-int Reporte::columnaCampoTexto(const QString& nombre, int columna) {
-    return columnaValor(QStringLiteral("C:") + nombre.toUpper(),
-                        [this, columna](int fila) { return textoValor(valorCampo(fila, columna)); });
-}

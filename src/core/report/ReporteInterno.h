@@ -3,6 +3,12 @@
 // expressions, totals, the rows each data band prints.
 #include "Reporte.h"
 
+// Names of variables, data sets, bands and columns compare as the designer
+// treats them: without regard to case.
+inline bool mismoNombre(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 // Where an expression is, for messages and for what it may use.
 struct Reporte::Donde {
     QString objeto;               // the text object, band or variable it belongs to
