@@ -195,6 +195,23 @@ TEST(Conciliacion, DiaConProblemasDaCadaDiferenciaUnaVez) {
     EXPECT_FALSE(csvConciliacion(otra).isEmpty());
 }
 
+// An entry booked twice (by hand, or by another program) is told once per
+// payment or voucher, whatever the other sides say.
+TEST(Conciliacion, AsientoDobleSeDice) {
+    Dia d;
+    d.cobro(PedidoCobro::Pago, PedidoCobro::TelefoniaICE, QStringLiteral("22223333"));
+    ASSERT_EQ(d.recargar(QStringLiteral("88881234")).desenlace, ResultadoRecarga::Desenlace::Exitosa);
+    d.s.base.sql(QStringLiteral(
+        "insert into CAJA_DIARIA (CODIGO_MOVIMIENTO, COMPROBANTE, IMPORTE_EFECTIVO, CONCEPTO, USUARIO, NRO_CAJA) "
+        "select CODIGO_MOVIMIENTO, COMPROBANTE, IMPORTE_EFECTIVO, CONCEPTO, 'otro', NRO_CAJA from CAJA_DIARIA; "
+        "commit;"));
+    const ConciliacionDelDia c = d.conciliar();
+    ASSERT_EQ(c.diferencias.size(), 2) << textoConciliacion(c).toStdString();
+    for (const DiferenciaDia& x : c.diferencias) EXPECT_EQ(x.clase, Clase::AsientoDoble);
+    EXPECT_EQ(c.diferencias[0].referencia, QStringLiteral("700001"));
+    EXPECT_EQ(c.diferencias[1].referencia, QStringLiteral("1"));
+}
+
 TEST(Conciliacion, SinListaDeLaRedNoCambiaNada) {
     const struct {
         const char* caso;

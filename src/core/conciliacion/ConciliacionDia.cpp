@@ -75,6 +75,7 @@ struct Asiento {
     Dinero importe;
     bool anulado = false; // a reversal's: amount 0, reversal concept
     QDate dia;
+    int veces = 1; // entries found for the reference (the first one is kept)
 };
 
 // Messages of the top-up re-queries, kept for the result instead of shown.
@@ -235,7 +236,8 @@ void Dia::leerCajaServicios() {
         a.anulado = a.importe == Dinero() &&
                     q.texto(QStringLiteral("CONCEPTO")).startsWith(QLatin1String("Reversion - "));
         a.dia = q.fechaHora(QStringLiteral("FECHA_HORA")).date();
-        caja_.emplace(sinCeros(a.comprobante), a);
+        const auto [it, nuevo] = caja_.emplace(sinCeros(a.comprobante), a);
+        if (!nuevo) ++it->second.veces;
     }
 }
 
@@ -377,6 +379,10 @@ void Dia::conciliarServicios(ConciliacionDelDia& c) {
                 QStringLiteral("Llame a %1 con la referencia antes de cerrar la caja.").arg(kSoporte));
     }
     for (const auto& [ref, a] : caja_) {
+        if (a.veces > 1 && (a.dia == dia_ || enRed(ref) || delDiario.contains(ref)))
+            agregar(c, Clase::AsientoDoble, QStringLiteral("Servicios"), ref, QString(), a.importe,
+                    QStringLiteral("La caja diaria tiene %1 asientos (código 9) de este pago.").arg(a.veces),
+                    QStringLiteral("Páselo al encargado de la caja: solo uno corresponde."));
         if (a.dia != dia_ || a.anulado || enRed(ref) || delDiario.contains(ref)) continue;
         if (pagoDeOtroDia(ref)) continue; // settled today, belongs to its own day
         agregar(c, Clase::DesconocidoEnRed, QStringLiteral("Servicios"), ref, QString(), a.importe,
@@ -473,6 +479,17 @@ void Dia::conciliarRecargas(ConciliacionDelDia& c) {
                 QString(), q.dinero(QStringLiteral("IMPORTE_EFECTIVO")),
                 QStringLiteral("Asiento de caja (código 8) sin recarga aplicada con ese comprobante."),
                 QStringLiteral("Páselo al encargado de la caja con el comprobante."));
+    q.cerrar();
+    q.setSql(QStringLiteral("select COMPROBANTE, count(*) as N, max(IMPORTE_EFECTIVO) as IMPORTE from CAJA_DIARIA "
+                            "where CODIGO_MOVIMIENTO = 8 and FECHA_HORA >= :desde and FECHA_HORA < :hasta "
+                            "group by COMPROBANTE having count(*) > 1"));
+    abrirDelDia(q);
+    for (; !q.fin(); q.siguiente())
+        agregar(c, Clase::AsientoDoble, QStringLiteral("Recargas"), q.texto(QStringLiteral("COMPROBANTE")), QString(),
+                q.dinero(QStringLiteral("IMPORTE")),
+                QStringLiteral("La caja diaria tiene %1 asientos (código 8) de esta recarga.")
+                    .arg(q.entero(QStringLiteral("N"))),
+                QStringLiteral("Páselo al encargado de la caja: solo uno corresponde."));
 }
 
 void Dia::totales(ConciliacionDelDia& c) {
@@ -549,6 +566,7 @@ QString nombreClase(DiferenciaDia::Clase clase) {
     case Clase::RevertidoSoloEnTienda: return QStringLiteral("Revertido en la tienda, no en Red Ixó");
     case Clase::DesconocidoAbierto: return QStringLiteral("Resultado desconocido abierto");
     case Clase::AsientoSinRecarga: return QStringLiteral("Asiento sin recarga aplicada");
+    case Clase::AsientoDoble: return QStringLiteral("Asentado más de una vez");
     }
     return {};
 }

@@ -41,6 +41,7 @@ struct DiferenciaDia {
         RevertidoSoloEnTienda, // reversed in the shop, still applied at the network
         DesconocidoAbierto,    // an unknown outcome still open
         AsientoSinRecarga,     // a code-8 entry without its applied top-up
+        AsientoDoble,          // more than one ledger entry for one payment or voucher
     };
     Clase clase;
     QString servicio;   // the service's or carrier's name
