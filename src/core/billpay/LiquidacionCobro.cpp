@@ -20,19 +20,6 @@
 namespace {
 const QString kTitulo = QStringLiteral("Pago con resultado desconocido");
 
-// Another "Pago" row already accounts for that reference of the service.
-bool referenciaEnElDiario(TRDatos& datos, const QString& servicio, const QString& referencia) {
-    Consulta& q = datos.Query_Lee;
-    CierreConsulta cierre(q);
-    q.setSql(
-        QStringLiteral("select count(*) as N from SERVICIOS_REDIXO where TIPO_TRANSACCION = 'Pago' and "
-                       "COD_ERROR in ('0', '00') and COD_SERVICIO = :servicio and REFERENCIA = :referencia"));
-    q.setParametro(QStringLiteral("servicio"), servicio);
-    q.setParametro(QStringLiteral("referencia"), referencia);
-    q.abrir();
-    return q.entero(QStringLiteral("N")) > 0;
-}
-
 // The journal row holds the period as the query showed it (MM/YYYY); the
 // list gives it as the network writes it.
 bool mismoPeriodo(const QString& deLaRed, const QString& delDiario) {
@@ -84,7 +71,8 @@ ResultadoCobro LiquidacionCobro::ejecutar(const PedidoCobro& pedido) {
                 if (e.llave != llave || e.referencia.isEmpty()) continue;
                 if (Dinero::leer(e.total) != monto) continue;
                 if (!mismoPeriodo(e.periodo, periodo)) continue;
-                if (referenciaEnElDiario(datos, servicio, e.referencia)) continue;
+                if (PagosPendientes::filaAplicada(datos.Query_Lee, QStringLiteral("Pago"), servicio, e.referencia))
+                    continue;
                 candidatos.push_back(e);
             }
     } catch (const std::exception& e) {
@@ -183,19 +171,11 @@ ResultadoCobro LiquidacionCobro::ejecutar(const PedidoCobro& pedido) {
     bool yaAsentado = false;
     try {
         Escritura escritura(datos.TGraba);
-        {
-            Consulta& q = datos.Query_Graba;
-            CierreConsulta cierre(q);
-            q.setSql(QStringLiteral("select CONSECUTIVO_TRANSACCION from SERVICIOS_REDIXO where "
-                                    "CONSECUTIVO_TRANSACCION = :fila and COD_ERROR is null with lock"));
-            q.setParametro(QStringLiteral("fila"), fila);
-            q.abrir();
-            if (q.fin()) {
-                escritura.revertir();
-                cajero_.aviso(Icono::Informacion, kTitulo,
-                              QStringLiteral("Otra caja ya verificó este pago; haga una nueva Reconsulta."));
-                return r;
-            }
+        if (!PagosPendientes::bloquearAbierta(datos, fila)) {
+            escritura.revertir();
+            cajero_.aviso(Icono::Informacion, kTitulo,
+                          QStringLiteral("Otra caja ya verificó este pago; haga una nueva Reconsulta."));
+            return r;
         }
         Sentencia(datos.TGraba,
                   QStringLiteral(

@@ -81,20 +81,12 @@ ResultadoCobro LiquidacionReversion::ejecutar(const PedidoCobro& pedido, qlonglo
     // moment waits for this one and then finds nothing left to do.
     try {
         Escritura escritura(datos.TGraba);
-        {
-            Consulta& q = datos.Query_Graba;
-            CierreConsulta cierre(q);
-            q.setSql(QStringLiteral("select CONSECUTIVO_TRANSACCION from SERVICIOS_REDIXO where "
-                                    "CONSECUTIVO_TRANSACCION = :fila and COD_ERROR is null with lock"));
-            q.setParametro(QStringLiteral("fila"), fila);
-            q.abrir();
-            if (q.fin()) {
-                escritura.revertir();
-                cajero_.aviso(
-                    Icono::Informacion, kTitulo,
-                    QStringLiteral("Otra caja ya verificó esta reversión; haga una nueva consulta."));
-                return r;
-            }
+        if (!PagosPendientes::bloquearAbierta(datos, fila)) {
+            escritura.revertir();
+            cajero_.aviso(
+                Icono::Informacion, kTitulo,
+                QStringLiteral("Otra caja ya verificó esta reversión; haga una nueva consulta."));
+            return r;
         }
         Sentencia(datos.TGraba,
                   QStringLiteral("update SERVICIOS_REDIXO set COD_ERROR = :codigo, ERROR_DESCRIPCION = "

@@ -120,4 +120,26 @@ bool esDesconocido(const QString& tipoTransaccion, const QVariant& codError) {
     return tipoTransaccion == QLatin1String("Pago") && codError.isNull();
 }
 
+bool filaAplicada(Consulta& q, const QString& tipoTransaccion, const QString& servicio,
+                  const QString& referencia) {
+    CierreConsulta cierre(q);
+    q.setSql(QStringLiteral("select count(*) as N from SERVICIOS_REDIXO where TIPO_TRANSACCION = :tipo and "
+                            "COD_ERROR in ('0', '00') and COD_SERVICIO = :servicio and REFERENCIA = :referencia"));
+    q.setParametro(QStringLiteral("tipo"), tipoTransaccion);
+    q.setParametro(QStringLiteral("servicio"), servicio);
+    q.setParametro(QStringLiteral("referencia"), referencia);
+    q.abrir();
+    return q.entero(QStringLiteral("N")) > 0;
+}
+
+bool bloquearAbierta(TRDatos& datos, qlonglong fila) {
+    Consulta& q = datos.Query_Graba;
+    CierreConsulta cierre(q);
+    q.setSql(QStringLiteral("select CONSECUTIVO_TRANSACCION from SERVICIOS_REDIXO where "
+                            "CONSECUTIVO_TRANSACCION = :fila and COD_ERROR is null with lock"));
+    q.setParametro(QStringLiteral("fila"), fila);
+    q.abrir();
+    return !q.fin();
+}
+
 } // namespace PagosPendientes

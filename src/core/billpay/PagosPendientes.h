@@ -18,7 +18,9 @@
 
 #include <optional>
 
+class Consulta;
 class Sesion;
+class TRDatos;
 
 namespace PagosPendientes {
 // What the journal says of a bill now.
@@ -54,6 +56,15 @@ qlonglong reversionDesconocida(Sesion& sesion, const QString& servicio, const QS
 // unknown), besides the row `excepto`.
 bool otraReversion(Sesion& sesion, const QString& servicio, const QString& referencia, qlonglong excepto);
 
+// A row of `tipoTransaccion` ("Pago", "Reversion") for that service and
+// reference that the network applied (COD_ERROR "0" or "00"), read through
+// `q`: the read statement, or the write one inside a settlement.
+bool filaAplicada(Consulta& q, const QString& tipoTransaccion, const QString& servicio,
+                  const QString& referencia);
+// Locks the row written ahead, in the write transaction, while it is still
+// open (COD_ERROR NULL); false when it is not (another till settled it). The
+// caller owns the transaction.
+bool bloquearAbierta(TRDatos& datos, qlonglong fila);
 // The row is on "Pago" with COD_ERROR NULL.
 bool esDesconocido(const QString& tipoTransaccion, const QVariant& codError);
 

@@ -40,19 +40,8 @@ void ReconsultaServicio::completarCaja(const Recibo& pago) {
                 return;
             }
         }
-        bool revertido = false;
-        {
-            Consulta& q = datos.Query_Graba;
-            CierreConsulta cierre(q);
-            q.setSql(
-                QStringLiteral("select count(*) as N from SERVICIOS_REDIXO where TIPO_TRANSACCION = "
-                               "'Reversion' and COD_ERROR in ('0', '00') and COD_SERVICIO = :servicio and "
-                               "REFERENCIA = :referencia"));
-            q.setParametro(QStringLiteral("servicio"), servicio);
-            q.setParametro(QStringLiteral("referencia"), referencia);
-            q.abrir();
-            revertido = q.entero(QStringLiteral("N")) > 0;
-        }
+        const bool revertido =
+            PagosPendientes::filaAplicada(datos.Query_Graba, QStringLiteral("Reversion"), servicio, referencia);
         CajaDiaria& caja = sesion_.caja();
         if (!caja.tienePago(referencia)) {
             if (!revertido && monto) {

@@ -15,21 +15,6 @@
 #include "print/Impresion.h"
 #include "sesion/Sesion.h"
 
-namespace {
-// A successful reversal of that payment is already journalled.
-bool yaRevertido(TRDatos& datos, const QString& servicio, const QString& referencia) {
-    Consulta& q = datos.Query_Lee;
-    CierreConsulta cierre(q);
-    q.setSql(QStringLiteral(
-        "select count(*) as N from SERVICIOS_REDIXO where TIPO_TRANSACCION = 'Reversion' "
-        "and COD_ERROR in ('0', '00') and COD_SERVICIO = :servicio and REFERENCIA = :referencia"));
-    q.setParametro(QStringLiteral("servicio"), servicio);
-    q.setParametro(QStringLiteral("referencia"), referencia);
-    q.abrir();
-    return q.entero(QStringLiteral("N")) > 0;
-}
-} // namespace
-
 ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
     ResultadoCobro r{pedido.estado};
     TRDatos& datos = sesion_.datos();
@@ -59,7 +44,7 @@ ResultadoCobro ReversionServicio::ejecutar(const PedidoCobro& pedido) {
 
     // Checked again right before sending: the list may be minutes old and
     // another till may have reversed the payment, or its entry changed.
-    if (yaRevertido(datos, pago("COD_SERVICIO"), referencia)) {
+    if (PagosPendientes::filaAplicada(datos.Query_Lee, QStringLiteral("Reversion"), pago("COD_SERVICIO"), referencia)) {
         cajero_.aviso(
             Icono::Advertencia, QStringLiteral("Pago ya revertido"),
             QStringLiteral("El pago con referencia %1 ya fue revertido; no se envía otra reversión.")
