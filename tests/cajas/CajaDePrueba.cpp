@@ -97,6 +97,23 @@ int correr(QCoreApplication& app) {
     sesion.abrirPara(a[2]);
     terminal.PuertoTicket = a[4];
 
+    // A bill operation of the key on its first receipt listed; the second step
+    // runs once the barrier falls, and its panel's status is the result.
+    const auto cobrar = [&](int tipo, bool mostrarBoton) {
+        PedidoCobro p;
+        p.operacion = tipo;
+        p.servicio = PedidoCobro::TelefoniaICE;
+        p.llave = a[7];
+        p.estado = ProcesarCobro(sesion, cajero).ejecutar(p).estado;
+        p.reciboSeleccionado = Recibo::deLaLista(datos.TFiltraServicios, 0);
+        p.estado = SeleccionRecibo(sesion, cajero).ejecutar(p).estado;
+        if (mostrarBoton)
+            linea(QStringLiteral("boton|%1|%2").arg(p.estado.boton.texto()).arg(p.estado.boton.habilitado));
+        esperar(a[5]);
+        const ResultadoCobro r = SegundoPasoCobro(sesion, cajero).ejecutar(p);
+        linea(QStringLiteral("resultado|%1").arg(r.estado.panel.estado));
+    };
+
     if (operacion == QLatin1String("arrancar")) {
         linea(QStringLiteral("resultado|%1").arg(datos.TPuertos.texto(QStringLiteral("ID"))));
         return 0;
@@ -132,18 +149,7 @@ int correr(QCoreApplication& app) {
     if (operacion == QLatin1String("reconsultar-pago")) {
         // The key's re-query lists its payment (an unknown one first); the
         // second step re-queries or settles it.
-        PedidoCobro p;
-        p.operacion = PedidoCobro::Reconsulta;
-        p.servicio = PedidoCobro::TelefoniaICE;
-        p.llave = a[7];
-        ResultadoCobro r = ProcesarCobro(sesion, cajero).ejecutar(p);
-        p.estado = r.estado;
-        p.reciboSeleccionado = Recibo::deLaLista(datos.TFiltraServicios, 0);
-        r = SeleccionRecibo(sesion, cajero).ejecutar(p);
-        p.estado = r.estado;
-        esperar(a[5]);
-        r = SegundoPasoCobro(sesion, cajero).ejecutar(p);
-        linea(QStringLiteral("resultado|%1").arg(r.estado.panel.estado));
+        cobrar(PedidoCobro::Reconsulta, false);
         return 0;
     }
     if (operacion == QLatin1String("serie")) {
@@ -178,34 +184,11 @@ int correr(QCoreApplication& app) {
     }
     if (operacion == QLatin1String("revertir")) {
         // Today's payment of the key, reversed; or its unknown reversal settled.
-        PedidoCobro p;
-        p.operacion = PedidoCobro::Reversion;
-        p.servicio = PedidoCobro::TelefoniaICE;
-        p.llave = a[7];
-        ResultadoCobro r = ProcesarCobro(sesion, cajero).ejecutar(p);
-        p.estado = r.estado;
-        p.reciboSeleccionado = Recibo::deLaLista(datos.TFiltraServicios, 0);
-        r = SeleccionRecibo(sesion, cajero).ejecutar(p);
-        p.estado = r.estado;
-        esperar(a[5]);
-        r = SegundoPasoCobro(sesion, cajero).ejecutar(p);
-        linea(QStringLiteral("resultado|%1").arg(r.estado.panel.estado));
+        cobrar(PedidoCobro::Reversion, false);
         return 0;
     }
     if (operacion == QLatin1String("pagar")) {
-        PedidoCobro p;
-        p.operacion = PedidoCobro::Pago;
-        p.servicio = PedidoCobro::TelefoniaICE;
-        p.llave = a[7];
-        ResultadoCobro r = ProcesarCobro(sesion, cajero).ejecutar(p);
-        p.estado = r.estado;
-        p.reciboSeleccionado = Recibo::deLaLista(datos.TFiltraServicios, 0);
-        r = SeleccionRecibo(sesion, cajero).ejecutar(p);
-        p.estado = r.estado;
-        linea(QStringLiteral("boton|%1|%2").arg(p.estado.boton.texto()).arg(p.estado.boton.habilitado));
-        esperar(a[5]);
-        r = SegundoPasoCobro(sesion, cajero).ejecutar(p);
-        linea(QStringLiteral("resultado|%1").arg(r.estado.panel.estado));
+        cobrar(PedidoCobro::Pago, true);
         return 0;
     }
     return 2;

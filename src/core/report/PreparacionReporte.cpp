@@ -38,6 +38,10 @@ void Reporte::limpiar() {
     variables_.clear();
     ordenVariables_.clear();
     partes_.clear();
+    olvidarPreparado();
+}
+
+void Reporte::olvidarPreparado() {
     clavesValores_.clear();
     lectores_.clear();
     valores_.clear();
@@ -494,19 +498,7 @@ void Reporte::leerFilasDeBandas() {
 
 void Reporte::preparar() {
     partes_.assign(size_t(plantilla_.textos), {});
-    clavesValores_.clear();
-    lectores_.clear();
-    valores_.clear();
-    camposUsados_.clear();
-    campos_.clear();
-    calculados_.clear();
-    usaCalculados_ = false;
-    nodos_.clear();
-    agregados_.clear();
-    dinamicas_.clear();
-    bandas_.clear();
-    filas_ = 0;
-    filaInicial_ = -1;
+    olvidarPreparado();
 
     for (const PaginaPlantilla& p : plantilla_.paginas)
         for (const Banda& b : p.bandas)

@@ -140,6 +140,8 @@ public:
     QString valorVariable(const QString& nombre) const;
 
 private:
+    // What preparing made, dropped (the template and the module's values stay).
+    void olvidarPreparado();
     struct Nodo;
     struct Agregado;
     struct DatosBanda;
